@@ -1,0 +1,11 @@
+// The two menu screens.
+#pragma once
+#include <SDL.h>
+
+// The title menu. Opens the screen and the audio device, then, once Play is
+// chosen, runs world selection and the games in turn. Never returns.
+int SDL_main(void);
+
+// World selection. Returns the world chosen with CROSS (1, 2 or 3); the caller
+// enters that game.
+int choix(SDL_Surface* screen);

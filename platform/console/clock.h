@@ -1,0 +1,14 @@
+// The console layer's time: one 60 Hz tick grid for the controller and the
+// vertical blank.
+#pragma once
+#include <cstdint>
+
+constexpr uint64_t ticks_per_second = 60;
+
+uint64_t console_now_us();
+void sleep_us(uint64_t us);
+// Tick numbers count from the console layer's start.
+uint64_t first_tick_after(uint64_t us);
+// Sleeps until the next tick that is both after now and after last_tick,
+// then makes it the last one.
+void wait_for_next_tick(uint64_t& last_tick);

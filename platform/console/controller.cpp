@@ -1,0 +1,95 @@
+#include "platform/console/controller.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/console/clock.h"
+#include "platform/console/ctrl.h"
+#include "platform/console/frame_capture.h"
+#include "platform/console/gamepad.h"
+#include "platform/console/keymap.h"
+#include "platform/console/loadexec.h"
+#include "platform/console/trace.h"
+
+namespace {
+bool scripted = false;
+ScriptPlayer script;
+int sampling_mode = PSP_CTRL_MODE_DIGITAL;
+uint64_t last_read_tick = 0;
+
+SceCtrlData scripted_sample() {
+    SceCtrlData sample{};
+    const ScriptStep* action = nullptr;
+    for (;;) {
+        switch (script_next(script, sample, &action)) {
+            case ScriptNext::sample:
+                return sample;
+            case ScriptNext::snap:
+                write_snap(action->file);
+                break;
+            case ScriptNext::exit_status:
+                std::exit(action->status);
+            case ScriptNext::end:
+                sceKernelExitGame();
+                return sample;  // only when exit to the system came back
+        }
+    }
+}
+
+SceCtrlData take_sample() {
+    pump_events();
+    SceCtrlData sample{};
+    if (scripted) {
+        sample = scripted_sample();
+    } else {
+        int key_count = 0;
+        const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyState(&key_count) : nullptr;
+        static const Uint8 no_keys[1] = {0};
+        sample = sample_from_devices(keys ? keys : no_keys, keys ? key_count : 0, gamepad_state());
+    }
+    sample.TimeStamp = uint32_t(console_now_us());
+    if (sampling_mode != PSP_CTRL_MODE_ANALOG) sample.Lx = sample.Ly = stick_rest;
+    return sample;
+}
+
+int copy_sample(SceCtrlData* pad_data, int count) {
+    SceCtrlData sample = take_sample();
+    for (int i = 0; i < count; ++i) pad_data[i] = sample;
+    return count;
+}
+}  // namespace
+
+void controller_play_script(std::vector<ScriptStep> steps) {
+    scripted = true;
+    script = ScriptPlayer{std::move(steps), 0, 0};
+}
+
+void pump_events() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) sceKernelExitGame();
+    }
+    gamepad_poll();
+}
+
+int sceCtrlSetSamplingCycle(int cycle) {
+    trace_call("sceCtrlSetSamplingCycle", {cycle});
+    return 0;
+}
+
+int sceCtrlSetSamplingMode(int mode) {
+    trace_call("sceCtrlSetSamplingMode", {mode});
+    int previous = sampling_mode;
+    sampling_mode = mode;
+    return previous;
+}
+
+int sceCtrlReadBufferPositive(SceCtrlData* pad_data, int count) {
+    // One sample per tick.
+    wait_for_next_tick(last_read_tick);
+    return copy_sample(pad_data, count);
+}
+
+int sceCtrlPeekBufferPositive(SceCtrlData* pad_data, int count) { return copy_sample(pad_data, count); }

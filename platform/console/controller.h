@@ -1,0 +1,9 @@
+// What the controller samples: a script when one is given, else the keyboard and pad.
+#pragma once
+#include <vector>
+
+#include "platform/console/controller_script.h"
+
+void controller_play_script(std::vector<ScriptStep> steps);
+// Pumps SDL's events: a closed window is exit to the system.
+void pump_events();

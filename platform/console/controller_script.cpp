@@ -1,0 +1,186 @@
+#include "platform/console/controller_script.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct ButtonName {
+    const char* name;
+    uint32_t value;
+};
+
+constexpr ButtonName button_names[] = {
+    {"SELECT", PSP_CTRL_SELECT},     {"START", PSP_CTRL_START},
+    {"UP", PSP_CTRL_UP},             {"RIGHT", PSP_CTRL_RIGHT},
+    {"DOWN", PSP_CTRL_DOWN},         {"LEFT", PSP_CTRL_LEFT},
+    {"LTRIGGER", PSP_CTRL_LTRIGGER}, {"RTRIGGER", PSP_CTRL_RTRIGGER},
+    {"TRIANGLE", PSP_CTRL_TRIANGLE}, {"CIRCLE", PSP_CTRL_CIRCLE},
+    {"CROSS", PSP_CTRL_CROSS},       {"SQUARE", PSP_CTRL_SQUARE},
+    {"HOME", PSP_CTRL_HOME},         {"HOLD", PSP_CTRL_HOLD},
+    {"NOTE", PSP_CTRL_NOTE},
+};
+
+// Whole-token integer in [low, high]; base 0 takes 0x hex as well as decimal.
+bool to_number(const std::string& token, long long low, long long high, long long& value) {
+    if (token.empty() || token[0] == '-' || token[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(token.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+bool to_buttons(const std::string& token, uint32_t& buttons, std::string& reason) {
+    if (token == "-") {
+        buttons = 0;
+        return true;
+    }
+    long long number = 0;
+    if (token[0] >= '0' && token[0] <= '9') {
+        if (!to_number(token, 0, 0xFFFFFFFFLL, number)) {
+            reason = "bad button number '" + token + "'";
+            return false;
+        }
+        buttons = uint32_t(number);
+        return true;
+    }
+    buttons = 0;
+    std::istringstream names(token);
+    std::string name;
+    while (std::getline(names, name, '+')) {
+        bool known = false;
+        for (const auto& b : button_names)
+            if (name == b.name) {
+                buttons |= b.value;
+                known = true;
+            }
+        if (!known) {
+            reason = "unknown button '" + name + "'";
+            return false;
+        }
+    }
+    if (token.back() == '+') {
+        reason = "unknown button ''";
+        return false;
+    }
+    return true;
+}
+
+std::string resolve(const std::string& path, const std::string& base_dir) {
+    if (path.empty() || path[0] == '/' || base_dir.empty()) return path;
+    return base_dir + "/" + path;
+}
+
+bool parse_line(const std::vector<std::string>& words, const std::string& base_dir, ScriptStep& step,
+                std::string& reason) {
+    const std::string& first = words[0];
+    if (first == "snap") {
+        if (words.size() != 2) {
+            reason = "snap takes one file";
+            return false;
+        }
+        step.kind = ScriptStep::snap;
+        step.file = resolve(words[1], base_dir);
+        return true;
+    }
+    if (first == "exit") {
+        long long status = 0;
+        if (words.size() != 2 || !to_number(words[1], 0, 255, status)) {
+            reason = "exit takes one status from 0 to 255";
+            return false;
+        }
+        step.kind = ScriptStep::exit_status;
+        step.status = int(status);
+        return true;
+    }
+    long long count = 0;
+    if (!to_number(first, 1, 100000000, count)) {
+        reason = "expected a sample count, snap or exit, found '" + first + "'";
+        return false;
+    }
+    if (words.size() != 2 && words.size() != 4) {
+        reason = "expected COUNT BUTTONS [LX LY]";
+        return false;
+    }
+    step.kind = ScriptStep::samples;
+    step.count = long(count);
+    if (!to_buttons(words[1], step.buttons, reason)) return false;
+    if (words.size() == 4) {
+        long long lx = 0, ly = 0;
+        if (!to_number(words[2], 0, 255, lx) || !to_number(words[3], 0, 255, ly)) {
+            reason = "stick values must be 0 to 255";
+            return false;
+        }
+        step.lx = uint8_t(lx);
+        step.ly = uint8_t(ly);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_controller_script(const std::string& text, const std::string& base_dir,
+                             std::vector<ScriptStep>& steps, ScriptError& error) {
+    steps.clear();
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string w; fields >> w;) words.push_back(w);
+        if (words.empty() || words[0][0] == '#') continue;
+        ScriptStep step;
+        if (!parse_line(words, base_dir, step, error.reason)) {
+            error.line = number;
+            return false;
+        }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+bool load_controller_script(const std::string& path, const std::string& base_dir,
+                            std::vector<ScriptStep>& steps, std::string& message) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        message = path + ": can't be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ScriptError error;
+    if (!parse_controller_script(text.str(), base_dir, steps, error)) {
+        message = path + ":" + std::to_string(error.line) + ": " + error.reason;
+        return false;
+    }
+    return true;
+}
+
+ScriptNext script_next(ScriptPlayer& player, SceCtrlData& sample, const ScriptStep** action) {
+    while (player.next < player.steps.size()) {
+        const ScriptStep& step = player.steps[player.next];
+        if (step.kind != ScriptStep::samples) {
+            ++player.next;
+            *action = &step;
+            return step.kind == ScriptStep::snap ? ScriptNext::snap : ScriptNext::exit_status;
+        }
+        if (player.used < step.count) {
+            ++player.used;
+            sample.Buttons = step.buttons;
+            sample.Lx = step.lx;
+            sample.Ly = step.ly;
+            if (player.used == step.count) {
+                ++player.next;
+                player.used = 0;
+            }
+            return ScriptNext::sample;
+        }
+        ++player.next;
+        player.used = 0;
+    }
+    return ScriptNext::end;
+}

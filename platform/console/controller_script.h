@@ -1,0 +1,44 @@
+// PELLORIX_CONTROLLER: a script that plays the controller in place of the
+// keyboard and pad.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console/ctrl.h"
+
+struct ScriptStep {
+    enum Kind { samples, snap, exit_status } kind = samples;
+    long count = 0;           // samples
+    uint32_t buttons = 0;     // samples
+    uint8_t lx = 128, ly = 128;
+    std::string file;         // snap
+    int status = 0;           // exit_status
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string reason;
+};
+
+// Parses a whole script. Relative snap files are resolved against base_dir.
+// Returns false with the first bad line in error.
+bool parse_controller_script(const std::string& text, const std::string& base_dir,
+                             std::vector<ScriptStep>& steps, ScriptError& error);
+
+// Reads and parses FILE; on failure fills message with "FILE:LINE: reason".
+bool load_controller_script(const std::string& path, const std::string& base_dir,
+                            std::vector<ScriptStep>& steps, std::string& message);
+
+// The script as the controller plays it.
+struct ScriptPlayer {
+    std::vector<ScriptStep> steps;
+    size_t next = 0;
+    long used = 0;  // samples taken from steps[next]
+};
+
+enum class ScriptNext { sample, snap, exit_status, end };
+
+// The next thing the script does. A snap or exit comes before the next sample;
+// the caller performs it and asks again.
+ScriptNext script_next(ScriptPlayer& player, SceCtrlData& sample, const ScriptStep** action);

@@ -1,0 +1,21 @@
+// Display service ("sceDisplay").
+#pragma once
+
+enum PspDisplayPixelFormats {
+    PSP_DISPLAY_PIXEL_FORMAT_565 = 0,
+    PSP_DISPLAY_PIXEL_FORMAT_5551 = 1,
+    PSP_DISPLAY_PIXEL_FORMAT_4444 = 2,
+    PSP_DISPLAY_PIXEL_FORMAT_8888 = 3,
+};
+
+enum PspDisplaySetBufSync { PSP_DISPLAY_SETBUF_IMMEDIATE = 0, PSP_DISPLAY_SETBUF_NEXTFRAME = 1 };
+
+constexpr int display_buffer_width = 512;
+constexpr int display_width = 480;
+constexpr int display_height = 272;
+
+// Returns at the next 60 Hz tick, never sooner than 1/60 s after the last return.
+int sceDisplayWaitVblankStart(void);
+// Reports the frame being shown: 512 pixels a row, format 3 (red in the low byte).
+// Returns 0, or a negative value when no frame is being shown.
+int sceDisplayGetFrameBuf(void** topaddr, int* bufferwidth, int* pixelformat, int sync);

@@ -1,0 +1,57 @@
+#include "platform/console/frame_capture.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/console/display.h"
+
+bool capture_frame(uint32_t* pixels) {
+    SDL_Surface* surface = SDL_GetVideoSurface();
+    if (!surface) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const SDL_PixelFormat* format = surface->format;
+    int bytes = format->BytesPerPixel;
+    for (int y = 0; y < display_height; ++y) {
+        uint32_t* out = pixels + y * display_buffer_width;
+        for (int x = 0; x < display_buffer_width; ++x) {
+            if (x >= surface->w || y >= surface->h) {
+                out[x] = 0;
+                continue;
+            }
+            const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * bytes;
+            Uint32 value = 0;
+            switch (bytes) {
+                case 1: value = *p; break;
+                case 2: value = *reinterpret_cast<const Uint16*>(p); break;
+                case 3: value = Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16; break;
+                default: value = *reinterpret_cast<const Uint32*>(p); break;
+            }
+            Uint8 r, g, b;
+            SDL_GetRGB(value, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
+            out[x] = Uint32(r) | Uint32(g) << 8 | Uint32(b) << 16;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+bool write_snap(const std::string& path) {
+    std::vector<uint32_t> frame(size_t(display_buffer_width) * display_height);
+    if (!capture_frame(frame.data())) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", display_width, display_height);
+    std::vector<uint8_t> row(display_width * 3);
+    for (int y = 0; y < display_height; ++y) {
+        for (int x = 0; x < display_width; ++x) {
+            uint32_t v = frame[size_t(y) * display_buffer_width + x];
+            row[3 * x] = uint8_t(v);
+            row[3 * x + 1] = uint8_t(v >> 8);
+            row[3 * x + 2] = uint8_t(v >> 16);
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    return std::fclose(file) == 0;
+}

@@ -1,0 +1,8 @@
+#include "platform/console/power.h"
+
+#include "platform/console/trace.h"
+
+int scePowerSetClockFrequency(int pllfreq, int cpufreq, int busfreq) {
+    trace_call("scePowerSetClockFrequency", {pllfreq, cpufreq, busfreq});
+    return 0;
+}

@@ -1,0 +1,4 @@
+// Thread service ("ThreadManForUser").
+#pragma once
+
+int sceKernelDelayThread(unsigned int delay_us);

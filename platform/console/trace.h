@@ -1,0 +1,9 @@
+// PELLORIX_TRACE: one line per console call, written at once so that it
+// survives exit to the system.
+#pragma once
+#include <initializer_list>
+#include <string>
+
+void trace_open(const char* path);
+void trace_call(const char* name, std::initializer_list<long long> arguments = {});
+void trace_text(const char* name, const std::string& text);

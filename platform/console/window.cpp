@@ -1,0 +1,18 @@
+#include "platform/console/window.h"
+
+#include <cstdlib>
+
+#include "platform/console/display.h"
+
+void set_desktop_defaults() {
+    // Crisp pixels at twice the console's size; pads in the layout the keymap knows.
+    setenv("SDL12COMPAT_WINDOW_SCALING", "2", 0);
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+}
+
+SDL_Surface* open_console_window() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_WM_SetCaption("Pellorix", "Pellorix");
+    return SDL_SetVideoMode(display_width, display_height, 32, SDL_SWSURFACE);
+}

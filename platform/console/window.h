@@ -1,0 +1,9 @@
+// The console's display on the desktop: one window, 480 x 272 shown at twice
+// its size.
+#pragma once
+#include <SDL.h>
+
+// Sets the desktop's defaults for SDL, unless the user set them.
+void set_desktop_defaults();
+// Opens the window the debug screen draws into; the title menu takes it over.
+SDL_Surface* open_console_window();

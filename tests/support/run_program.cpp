@@ -1,0 +1,180 @@
+#include "tests/support/run_program.h"
+
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace test_support {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool Run::exists(const std::string& name) const { return file_exists(path(name)); }
+std::string Run::read(const std::string& name) const { return read_file(path(name)); }
+
+std::vector<std::string> Run::trace_lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(read("trace.txt"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<int16_t> Run::audio() const {
+    std::string raw = read("audio.raw");
+    std::vector<int16_t> samples(raw.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(uint8_t(raw[2 * i]) | (uint8_t(raw[2 * i + 1]) << 8));
+    return samples;
+}
+
+static void copy_executable(const std::string& from, const std::string& to) {
+    write_file(to, read_file(from));
+    chmod(to.c_str(), 0755);
+}
+
+std::string make_sandbox() {
+    std::string root = std::string(PELLORIX_BUILD_DIR) + "/sandboxes";
+    mkdir(root.c_str(), 0755);
+    std::string templ = root + "/run-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    std::string dir = buf.data();
+    copy_executable(PELLORIX_BIN, dir + "/pellorix");
+    std::string data = std::string(PELLORIX_SOURCE_DIR) + "/data";
+    if (symlink(data.c_str(), (dir + "/data").c_str()) != 0) throw std::runtime_error("symlink failed");
+    return dir;
+}
+
+Run run_in(const std::string& sandbox, const Options& options) {
+    Run run;
+    run.dir = sandbox;
+    std::string start = options.start_dir.empty() ? sandbox : options.start_dir;
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        if (kv.rfind("PELLORIX_", 0) == 0 || kv.rfind("SDL_", 0) == 0) continue;
+        env.push_back(kv);
+    }
+    env.push_back("SDL_VIDEODRIVER=dummy");
+    if (options.disk_audio) {
+        env.push_back("SDL_AUDIODRIVER=disk");
+        env.push_back("SDL_DISKAUDIOFILE=" + sandbox + "/audio.raw");
+    } else {
+        env.push_back("SDL_AUDIODRIVER=dummy");
+    }
+    env.push_back("PELLORIX_TRACE=" + sandbox + "/trace.txt");
+    if (!options.script.empty()) {
+        write_file(sandbox + "/script.txt", options.script);
+        env.push_back("PELLORIX_CONTROLLER=" + sandbox + "/script.txt");
+    }
+    for (const auto& kv : options.env) env.push_back(kv);
+
+    std::string program = sandbox + "/pellorix";
+    std::vector<std::string> args{program};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& kv : env) envp.push_back(kv.data());
+    envp.push_back(nullptr);
+
+    std::string err_path = sandbox + "/terminal.err";
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* err = fopen(err_path.c_str(), "w");
+        if (err) dup2(fileno(err), 2);
+        if (chdir(start.c_str()) != 0) _exit(126);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+    for (;;) {
+        pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.terminal_err = read_file(err_path);
+    return run;
+}
+
+Run run_pellorix(const Options& options) { return run_in(make_sandbox(), options); }
+
+Image read_ppm(const std::string& path) {
+    Image img;
+    std::string raw = read_file(path);
+    std::istringstream in(raw);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    if (magic != "P6" || w <= 0 || h <= 0 || maxval != 255) return img;
+    in.get();  // the one whitespace byte before the pixels
+    size_t offset = size_t(in.tellg());
+    size_t size = size_t(w) * h * 3;
+    if (raw.size() < offset + size) return img;
+    img.width = w;
+    img.height = h;
+    img.rgb.assign(raw.begin() + offset, raw.begin() + offset + size);
+    return img;
+}
+
+Image read_png(const std::string& path) {
+    Image img;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return img;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return img;
+    }
+    img.width = int(png.width);
+    img.height = int(png.height);
+    img.rgb = std::move(pixels);
+    return img;
+}
+
+int peak(const std::vector<int16_t>& audio, size_t from, size_t to) {
+    int p = 0;
+    for (size_t i = from; i < to && i < audio.size(); ++i) p = std::max(p, std::abs(int(audio[i])));
+    return p;
+}
+
+}  // namespace test_support

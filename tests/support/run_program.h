@@ -1,0 +1,52 @@
+// Runs build/pellorix headless in a sandbox of its own, driven by a controller
+// script, and reads back what it left: snaps, trace, logs, screenshots, sound.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct Options {
+    std::string script;             // controller script text ("" runs no script)
+    std::vector<std::string> env;   // extra NAME=VALUE, applied last
+    std::vector<std::string> args;  // command-line arguments after the program path
+    bool disk_audio = false;        // record the mixed sound into audio.raw
+    std::string start_dir;          // where the program is started ("" = the sandbox)
+    int timeout_seconds = 60;
+};
+
+struct Run {
+    std::string dir;        // the sandbox: the program copy, data link, logs, snaps
+    int status = -1;        // exit status, or 128 + signal
+    std::string terminal_err;  // what the process wrote to the terminal's stderr
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    bool exists(const std::string& name) const;
+    std::string read(const std::string& name) const;  // "" when missing
+    std::vector<std::string> trace_lines() const;
+    std::vector<int16_t> audio() const;  // interleaved stereo S16LE from the disk driver
+};
+
+// A fresh directory holding a copy of the program and a link to its data.
+std::string make_sandbox();
+Run run_pellorix(const Options& options);
+// Runs a program in an existing sandbox (for runs that share files).
+Run run_in(const std::string& sandbox, const Options& options);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+bool file_exists(const std::string& path);
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // width * height * 3
+    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+    bool operator==(const Image& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
+};
+Image read_ppm(const std::string& path);  // binary P6; empty image on failure
+Image read_png(const std::string& path);  // any PNG, as 8-bit RGB; empty on failure
+
+// Peak absolute sample value of audio[from, to).
+int peak(const std::vector<int16_t>& audio, size_t from, size_t to);
+
+}  // namespace test_support
