@@ -6,7 +6,7 @@
 using namespace test_support;
 
 namespace {
-std::vector<std::string> first_lines(const Run& run, size_t n) {
+std::vector<std::string> first_lines(const ProgramRun& run, size_t n) {
     auto lines = run.trace_lines();
     if (lines.size() > n) lines.resize(n);
     return lines;
@@ -14,7 +14,7 @@ std::vector<std::string> first_lines(const Run& run, size_t n) {
 }  // namespace
 
 TEST(Startup, TracesClockBannerAndDelayInOrder) {
-    Run run = run_pellorix({.script = "1 SELECT\n"});
+    ProgramRun run = run_pellorix({.script = "1 SELECT\n"});
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> expected = {
         "scePowerSetClockFrequency 333 333 166",

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,17 +37,17 @@ bool file_exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-bool Run::exists(const std::string& name) const { return file_exists(path(name)); }
-std::string Run::read(const std::string& name) const { return read_file(path(name)); }
+bool ProgramRun::exists(const std::string& name) const { return file_exists(path(name)); }
+std::string ProgramRun::read(const std::string& name) const { return read_file(path(name)); }
 
-std::vector<std::string> Run::trace_lines() const {
+std::vector<std::string> ProgramRun::trace_lines() const {
     std::vector<std::string> lines;
     std::istringstream in(read("trace.txt"));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
-std::vector<int16_t> Run::audio() const {
+std::vector<int16_t> ProgramRun::audio() const {
     std::string raw = read("audio.raw");
     std::vector<int16_t> samples(raw.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
@@ -73,8 +74,8 @@ std::string make_sandbox() {
     return dir;
 }
 
-Run run_in(const std::string& sandbox, const Options& options) {
-    Run run;
+ProgramRun run_in(const std::string& sandbox, const Options& options) {
+    ProgramRun run;
     run.dir = sandbox;
     std::string start = options.start_dir.empty() ? sandbox : options.start_dir;
 
@@ -96,7 +97,13 @@ Run run_in(const std::string& sandbox, const Options& options) {
         write_file(sandbox + "/script.txt", options.script);
         env.push_back("PELLORIX_CONTROLLER=" + sandbox + "/script.txt");
     }
-    for (const auto& kv : options.env) env.push_back(kv);
+    // Later settings replace earlier ones: getenv would find the first.
+    for (const auto& kv : options.env) {
+        std::string name = kv.substr(0, kv.find('=') + 1);
+        env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                  env.end());
+        env.push_back(kv);
+    }
 
     std::string program = sandbox + "/pellorix";
     std::vector<std::string> args{program};
@@ -133,7 +140,7 @@ Run run_in(const std::string& sandbox, const Options& options) {
     return run;
 }
 
-Run run_pellorix(const Options& options) { return run_in(make_sandbox(), options); }
+ProgramRun run_pellorix(const Options& options) { return run_in(make_sandbox(), options); }
 
 Image read_ppm(const std::string& path) {
     Image img;
@@ -175,6 +182,22 @@ int peak(const std::vector<int16_t>& audio, size_t from, size_t to) {
     int p = 0;
     for (size_t i = from; i < to && i < audio.size(); ++i) p = std::max(p, std::abs(int(audio[i])));
     return p;
+}
+
+int sounds(const std::vector<int16_t>& audio) {
+    constexpr int whisper = 200;
+    constexpr size_t gap = 8820;
+    int count = 0;
+    size_t quiet = gap;
+    for (int16_t sample : audio) {
+        if (std::abs(int(sample)) > whisper) {
+            if (quiet >= gap) ++count;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return count;
 }
 
 }  // namespace test_support

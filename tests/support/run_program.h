@@ -16,7 +16,7 @@ struct Options {
     int timeout_seconds = 60;
 };
 
-struct Run {
+struct ProgramRun {
     std::string dir;        // the sandbox: the program copy, data link, logs, snaps
     int status = -1;        // exit status, or 128 + signal
     std::string terminal_err;  // what the process wrote to the terminal's stderr
@@ -29,9 +29,9 @@ struct Run {
 
 // A fresh directory holding a copy of the program and a link to its data.
 std::string make_sandbox();
-Run run_pellorix(const Options& options);
+ProgramRun run_pellorix(const Options& options);
 // Runs a program in an existing sandbox (for runs that share files).
-Run run_in(const std::string& sandbox, const Options& options);
+ProgramRun run_in(const std::string& sandbox, const Options& options);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
@@ -48,5 +48,9 @@ Image read_png(const std::string& path);  // any PNG, as 8-bit RGB; empty on fai
 
 // Peak absolute sample value of audio[from, to).
 int peak(const std::vector<int16_t>& audio, size_t from, size_t to);
+// Separate sounds in the recording: runs of samples above a whisper, apart by
+// at least 8820 quiet samples (0.1 s of stereo at 44.1 kHz, the rate the disk
+// driver records at whatever the mixer asked for).
+int sounds(const std::vector<int16_t>& audio);
 
 }  // namespace test_support

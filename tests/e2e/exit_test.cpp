@@ -1,0 +1,88 @@
+// How the program ends: exit to the system, the standard library's exit, and
+// a refused controller script.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "tests/support/run_program.h"
+
+using namespace test_support;
+
+TEST(Exit, ExitRunsTheHandlerChainAndKeepsItsStatus) {
+    ProgramRun run = run_pellorix({.script = "2 -\nexit 3\n"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_FALSE(run.exists("stdout.txt")) << "empty logs are deleted";
+    EXPECT_FALSE(run.exists("stderr.txt"));
+    EXPECT_EQ(run.trace_lines().back(), "sceKernelExitGame");
+}
+
+TEST(Exit, ExitFromWorldSelectionToo) {
+    ProgramRun run = run_pellorix({.script = "1 CROSS\n2 -\nexit 0\n"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.exists("stdout.txt"));
+    EXPECT_FALSE(run.exists("stderr.txt"));
+}
+
+TEST(Exit, TheEndOfTheScriptIsExitToTheSystem) {
+    ProgramRun run = run_pellorix({.script = "2 -\n"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.exists("stdout.txt")) << "no handler ran";
+    EXPECT_TRUE(run.exists("stderr.txt"));
+}
+
+TEST(Exit, BadScriptIsRefusedBeforeAnythingElse) {
+    struct Case {
+        std::string script;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"1 -\n2 BUTTON\n", ":2:"},
+        {"# fine\n\nsnap\n", ":3:"},
+        {"1 - 300 1\n", ":1:"},
+    };
+    for (const auto& c : cases) {
+        auto start = std::chrono::steady_clock::now();
+        ProgramRun run = run_pellorix({.script = c.script});
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(run.status, 2) << c.script;
+        EXPECT_NE(run.terminal_err.find(run.path("script.txt") + c.line), std::string::npos) << run.terminal_err;
+        EXPECT_TRUE(run.trace_lines().empty()) << "nothing ran";
+        EXPECT_FALSE(run.exists("stdout.txt"));
+        EXPECT_LT(seconds, 1.5) << "the banner never showed";
+    }
+}
+
+TEST(Exit, MissingScriptIsRefused) {
+    ProgramRun run = run_pellorix({.env = {"PELLORIX_CONTROLLER=no-such-script.txt"}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.terminal_err.find("no-such-script.txt"), std::string::npos);
+}
+
+TEST(Exit, TheBannerShowsForOneAndAHalfSeconds) {
+    auto start = std::chrono::steady_clock::now();
+    ProgramRun run = run_pellorix({.script = "1 SELECT\n"});
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_GE(seconds, 1.5);
+}
+
+TEST(Exit, RelativePathsResolveAgainstTheProgramsDirectory) {
+    std::string sandbox = make_sandbox();
+    std::string elsewhere = make_sandbox();
+    // Started from another directory: the seams resolve there, the program's
+    // own files beside the program.
+    ProgramRun run = run_in(sandbox, {.script = "1 CROSS\n1 -\nsnap there.ppm\n1 SELECT\n",
+                               .env = {"PELLORIX_CONTROLLER=" + sandbox + "/script.txt"},
+                               .start_dir = elsewhere});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(file_exists(sandbox + "/stdout.txt"));
+    EXPECT_TRUE(file_exists(sandbox + "/stderr.txt"));
+    EXPECT_FALSE(file_exists(elsewhere + "/stdout.txt"));
+    EXPECT_TRUE(file_exists(elsewhere + "/there.ppm"));
+    // data/ was found: world selection's background is on screen, not the magenta fill.
+    Image frame = read_ppm(elsewhere + "/there.ppm");
+    ASSERT_EQ(frame.width, 480);
+    const uint8_t* corner = frame.at(0, 0);
+    EXPECT_FALSE(corner[0] == 255 && corner[1] == 0 && corner[2] == 255);
+}

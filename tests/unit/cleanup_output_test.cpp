@@ -1,0 +1,61 @@
+#include "platform/cleanup_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace {
+struct Log {
+    bool present;
+    std::string text;  // written through the redirected stream
+};
+
+// In a child of its own, as the redirected streams are closed for good.
+void run_cleanup(const std::string& dir, const Log& out, const Log& err) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(10);
+        std::freopen(out.present ? stdout_file : "elsewhere.out", "w", stdout);
+        std::freopen(err.present ? stderr_file : "elsewhere.err", "w", stderr);
+        std::fputs(out.text.c_str(), stdout);
+        std::fwrite(err.text.data(), 1, err.text.size(), stderr);
+        if (!out.present) std::remove(stdout_file);
+        if (!err.present) std::remove(stderr_file);
+        cleanup_output();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+}  // namespace
+
+TEST(CleanupOutput, DeletesOnlyTheLogsThatStayedEmpty) {
+    struct Case {
+        const char* what;
+        Log out, err;
+        bool out_kept, err_kept;
+    };
+    const Case cases[] = {
+        {"nothing printed", {true, ""}, {true, ""}, false, false},
+        {"a warning on stderr", {true, ""}, {true, "libpng warning: x\n"}, false, true},
+        {"a line on stdout", {true, "hello\n"}, {true, ""}, true, false},
+        {"only byte 0xFF", {true, "\xFF"}, {true, ""}, true, false},
+        {"stdout.txt missing", {false, ""}, {true, ""}, false, false},
+        {"stdout.txt missing, stderr kept", {false, ""}, {true, "e"}, false, true},
+        {"stderr.txt missing", {true, ""}, {false, ""}, false, false},
+    };
+    for (const auto& c : cases) {
+        std::string dir = test_support::make_sandbox();
+        run_cleanup(dir, c.out, c.err);
+        EXPECT_EQ(test_support::file_exists(dir + "/stdout.txt"), c.out_kept) << c.what;
+        EXPECT_EQ(test_support::file_exists(dir + "/stderr.txt"), c.err_kept) << c.what;
+        if (c.err_kept) EXPECT_EQ(test_support::read_file(dir + "/stderr.txt"), c.err.text) << c.what;
+    }
+}

@@ -1,0 +1,99 @@
+#include "platform/console/controller_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<ScriptStep> parse_ok(const std::string& text) {
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    EXPECT_TRUE(parse_controller_script(text, "/start", steps, error)) << error.reason;
+    return steps;
+}
+}  // namespace
+
+TEST(ControllerScript, ReadsEveryKindOfGoodLine) {
+    auto steps = parse_ok(
+        "# a comment\n"
+        "\n"
+        "   \t\n"
+        "3 -\n"
+        "1 CROSS+UP\n"
+        "2 0x4000 0 255\n"
+        "5 SELECT+START+UP+RIGHT+DOWN+LEFT+LTRIGGER+RTRIGGER+TRIANGLE+CIRCLE+CROSS+SQUARE+HOME+HOLD+NOTE\n"
+        "1 17\n"
+        "snap shots/a.ppm\n"
+        "snap /abs/b.ppm\n"
+        "exit 3\n");
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::samples);
+    EXPECT_EQ(steps[0].count, 3);
+    EXPECT_EQ(steps[0].buttons, 0u);
+    EXPECT_EQ(steps[0].lx, 128);
+    EXPECT_EQ(steps[0].ly, 128);
+    EXPECT_EQ(steps[1].buttons, uint32_t(PSP_CTRL_CROSS | PSP_CTRL_UP));
+    EXPECT_EQ(steps[2].buttons, uint32_t(PSP_CTRL_CROSS));
+    EXPECT_EQ(steps[2].lx, 0);
+    EXPECT_EQ(steps[2].ly, 255);
+    EXPECT_EQ(steps[3].buttons, 0x83F3F9u);
+    EXPECT_EQ(steps[4].buttons, 17u);
+    EXPECT_EQ(steps[5].kind, ScriptStep::snap);
+    EXPECT_EQ(steps[5].file, "/start/shots/a.ppm");
+    EXPECT_EQ(steps[6].file, "/abs/b.ppm");
+    EXPECT_EQ(steps[7].kind, ScriptStep::exit_status);
+    EXPECT_EQ(steps[7].status, 3);
+}
+
+TEST(ControllerScript, RefusesBadLinesNamingTheLine) {
+    struct Case {
+        const char* line;
+        const char* reason_part;
+    };
+    const Case cases[] = {
+        {"0 -", "sample count"},           {"-1 -", "sample count"},
+        {"x -", "sample count"},           {"2", "COUNT BUTTONS"},
+        {"2 - 128", "COUNT BUTTONS"},      {"2 - 1 2 3", "COUNT BUTTONS"},
+        {"2 JUMP", "unknown button 'JUMP'"}, {"2 UP+", "unknown button"},
+        {"2 UP++DOWN", "unknown button"},  {"2 cross", "unknown button"},
+        {"2 0x1FFFFFFFF", "bad button number"}, {"2 12abc", "bad button number"},
+        {"2 - 256 0", "0 to 255"},         {"2 - 0 -1", "0 to 255"},
+        {"snap", "one file"},              {"snap a b", "one file"},
+        {"exit", "exit takes"},            {"exit 256", "exit takes"},
+        {"exit two", "exit takes"},        {"5.5 -", "sample count"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptStep> steps;
+        ScriptError error;
+        std::string text = std::string("1 -\n# fine\n") + c.line + "\n1 -\n";
+        EXPECT_FALSE(parse_controller_script(text, "", steps, error)) << c.line;
+        EXPECT_EQ(error.line, 3) << c.line;
+        EXPECT_NE(error.reason.find(c.reason_part), std::string::npos) << c.line << ": " << error.reason;
+    }
+}
+
+TEST(ControllerScript, MessageNamesFileAndLine) {
+    std::vector<ScriptStep> steps;
+    std::string message;
+    EXPECT_FALSE(load_controller_script("/nonexistent/script.txt", "", steps, message));
+    EXPECT_NE(message.find("/nonexistent/script.txt"), std::string::npos);
+}
+
+TEST(ControllerScript, PlaysSamplesThenActionsInOrder) {
+    ScriptPlayer player{parse_ok("2 UP 10 20\nsnap a.ppm\n1 -\nexit 4\n"), 0, 0};
+    SceCtrlData sample{};
+    const ScriptStep* action = nullptr;
+    ASSERT_EQ(script_next(player, sample, &action), ScriptNext::sample);
+    EXPECT_EQ(sample.Buttons, uint32_t(PSP_CTRL_UP));
+    EXPECT_EQ(sample.Lx, 10);
+    EXPECT_EQ(sample.Ly, 20);
+    ASSERT_EQ(script_next(player, sample, &action), ScriptNext::sample);
+    EXPECT_EQ(sample.Buttons, uint32_t(PSP_CTRL_UP));
+    ASSERT_EQ(script_next(player, sample, &action), ScriptNext::snap);
+    EXPECT_EQ(action->file, "/start/a.ppm");
+    ASSERT_EQ(script_next(player, sample, &action), ScriptNext::sample);
+    EXPECT_EQ(sample.Buttons, 0u);
+    EXPECT_EQ(sample.Lx, 128);
+    ASSERT_EQ(script_next(player, sample, &action), ScriptNext::exit_status);
+    EXPECT_EQ(action->status, 4);
+    EXPECT_EQ(script_next(player, sample, &action), ScriptNext::end);
+    EXPECT_EQ(script_next(player, sample, &action), ScriptNext::end);
+}
