@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "tests/support/run_program.h"
@@ -85,4 +86,14 @@ TEST(Exit, RelativePathsResolveAgainstTheProgramsDirectory) {
     ASSERT_EQ(frame.width, 480);
     const uint8_t* corner = frame.at(0, 0);
     EXPECT_FALSE(corner[0] == 255 && corner[1] == 0 && corner[2] == 255);
+}
+
+TEST(Exit, NoVideoModeSaysWhyAndEndsThroughExit) {
+    ProgramRun run = run_pellorix({.script = "10 -\n", .env = {"SDL_VIDEODRIVER=no-such-driver"}});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_TRUE(run.exists("stderr.txt")) << "the reason is kept";
+    std::string why = run.read("stderr.txt");
+    EXPECT_NE(why.find("video mode"), std::string::npos) << why;
+    EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 1) << why;
+    EXPECT_FALSE(run.exists("stdout.txt")) << "the empty log is deleted";
 }

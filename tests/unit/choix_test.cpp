@@ -1,0 +1,73 @@
+// World selection in-process, driven by a controller script.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "menus/menus.h"
+#include "platform/console/controller.h"
+
+namespace {
+std::vector<ScriptStep> script(const std::string& text) {
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    EXPECT_TRUE(parse_controller_script(text, "", steps, error)) << error.reason;
+    return steps;
+}
+
+struct Screens : ::testing::Test {
+    SDL_Surface* screen = nullptr;
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
+        screen = SDL_SetVideoMode(480, 272, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
+        ASSERT_NE(screen, nullptr);
+        Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024);
+        ASSERT_EQ(chdir(PELLORIX_SOURCE_DIR), 0);
+    }
+    void TearDown() override {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+};
+}  // namespace
+
+TEST_F(Screens, WorldSelectionReturnsTheWorldOfItsIndex) {
+    struct Case {
+        const char* moves;
+        int world;
+    };
+    const Case cases[] = {
+        {"", 2},
+        {"1 RIGHT\n", 1},
+        {"1 LEFT\n", 3},
+        {"3 RIGHT\n", 1},
+        {"2 LEFT\n1 RIGHT\n", 2},
+        {"1 LEFT\n1 RIGHT+CROSS\n", 3},
+    };
+    for (const auto& c : cases) {
+        controller_play_script(script(std::string(c.moves) + "1 CROSS\n"));
+        EXPECT_EQ(choix(screen), c.world) << c.moves;
+    }
+}
+
+TEST_F(Screens, WorldSelectionStartsInTheMiddleEveryTime) {
+    controller_play_script(script("1 LEFT\n1 CROSS\n1 CROSS\n"));
+    EXPECT_EQ(choix(screen), 3);
+    EXPECT_EQ(choix(screen), 2);
+}
+
+TEST_F(Screens, RepeatedVisitsHoldNothing) {
+    // Five pictures and a sound a visit: a leak would show in megabytes.
+    controller_play_script(script("1 CROSS\n"));
+    choix(screen);
+    size_t before = mallinfo2().uordblks;
+    constexpr int visits = 200;
+    std::string text;
+    for (int i = 0; i < visits; ++i) text += "1 RIGHT\n1 CROSS\n";
+    controller_play_script(script(text));
+    for (int i = 0; i < visits; ++i) ASSERT_EQ(choix(screen), 1);
+    size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 1024 * 1024) << "grew by " << (after - before) << " bytes";
+}
