@@ -1,0 +1,190 @@
+// Captures that can't be written: each returns, and leaves neither a file nor
+// an open descriptor nor memory behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "screenshot/screenshot_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/unit/screenshot_fixture.h"
+
+namespace {
+
+using shot_test::frame;
+using shot_test::scratch_dir;
+
+// Pixels zlib can't shrink, so the file outgrows any stdio buffer.
+const std::vector<uint8_t>& noise() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> b(512 * 272 * 4);
+        uint32_t s = 2463534242u;
+        for (auto& byte : b) {
+            s ^= s << 13;
+            s ^= s >> 17;
+            s ^= s << 5;
+            byte = uint8_t(s);
+        }
+        return b;
+    }();
+    return bytes;
+}
+
+const std::vector<uint8_t> flat(512 * 272 * 4, 0x80);
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+void capture(const std::string& path, const frame& f) {
+    shot_test::reported = f;
+    write_screenshot(path.c_str(), shot_test::query_reported);
+}
+
+// Standard error sent to a file for the life of this object.
+struct stderr_to {
+    int saved;
+    explicit stderr_to(const std::string& path) : saved(dup(2)) {
+        std::fflush(stderr);
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~stderr_to() {
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+    }
+};
+
+TEST(ScreenshotFailures, FileThatCantBeCreatedLeavesNothingAndAsksNothing) {
+    scratch_dir dir;
+    test_support::write_file(dir.file("plain"), "not a directory");
+    mkdir(dir.file("locked").c_str(), 0555);
+    // root writes through permission bits: then only the other two cases apply.
+    bool locked_holds = std::fopen(dir.file("locked/probe").c_str(), "wb") == nullptr;
+    if (!locked_holds) {
+        std::remove(dir.file("locked/probe").c_str());
+        std::printf("[   NOTE   ] running as a user that writes through mode 0555; that case is left out\n");
+    }
+    std::vector<std::string> paths = {dir.file("missing/shot.png"), dir.file("plain/shot.png")};
+    if (locked_holds) paths.push_back(dir.file("locked/shot.png"));
+
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        shot_test::queries = 0;
+        capture(path, {0, flat.data(), 512, 3});
+        EXPECT_FALSE(exists(path));
+        EXPECT_EQ(shot_test::queries, 0);
+    }
+}
+
+TEST(ScreenshotFailures, FrameQueryThatFailsLeavesNoFile) {
+    const frame failed[] = {
+        {-1, flat.data(), 512, 3},  // nothing is being shown
+        {0, nullptr, 512, 3},       // no buffer to read
+        {0, flat.data(), 479, 0},   // rows narrower than the picture
+    };
+    for (const frame& f : failed) {
+        SCOPED_TRACE("result " + std::to_string(f.result) + ", width " + std::to_string(f.width));
+        scratch_dir dir;
+        std::string path = dir.file("screenshot.5.png");
+        test_support::write_file(path, "an earlier picture");
+        capture(path, f);
+        EXPECT_TRUE(dir.names().empty());
+    }
+}
+
+TEST(ScreenshotFailures, FullMediumLeavesNoFileAndLibpngSaysWhy) {
+    struct medium_case {
+        const char* what;
+        const std::vector<uint8_t>* pixels;
+        bool libpng_notices;  // the data outgrows stdio's buffer while libpng writes
+    };
+    const medium_case cases[] = {
+        {"noise: libpng's write fails", &noise(), true},
+        {"flat: only the last flush fails", &flat, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch_dir dir;
+        std::string path = dir.file("screenshot.3.png");
+        ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+        {
+            stderr_to log(dir.file("stderr.txt"));
+            capture(path, {0, c.pixels->data(), 512, 3});
+        }
+        EXPECT_FALSE(exists(path));
+        std::string said = test_support::read_file(dir.file("stderr.txt"));
+        if (c.libpng_notices) {
+            EXPECT_NE(said.find("libpng error"), std::string::npos) << said;
+        }
+    }
+}
+
+TEST(ScreenshotFailures, FileSizeLimitMidFileLeavesNoFile) {
+    constexpr rlim_t limit = 64 * 1024;
+    scratch_dir dir;
+    std::string path = dir.file("screenshot.8.png");
+    capture(path, {0, noise().data(), 512, 3});
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    ASSERT_GT(rlim_t(st.st_size), limit) << "the picture must outgrow the limit";
+    std::remove(path.c_str());
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
+        rlimit small{limit, limit};
+        signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(3);
+        capture(path, {0, noise().data(), 512, 3});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(ScreenshotFailures, ThousandFailedCapturesLeaveNothingBehind) {
+    scratch_dir dir;
+    std::string full = dir.file("screenshot.1.png");
+    std::string unopenable = dir.file("missing/screenshot.2.png");
+    std::string unshown = dir.file("screenshot.3.png");
+    auto one_of_each = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            symlink("/dev/full", full.c_str());
+            capture(full, {0, noise().data(), 512, 3});
+            capture(unopenable, {0, flat.data(), 512, 3});
+            capture(unshown, {-1, flat.data(), 512, 3});
+        }
+    };
+    int descriptors = shot_test::open_descriptors();
+    {
+        stderr_to quiet("/dev/null");
+        one_of_each(1);  // whatever stdio and libpng set up once is not a leak
+        long in_use = long(mallinfo2().uordblks);
+        one_of_each(333);
+        long grown = long(mallinfo2().uordblks) - in_use;
+        // One lost row buffer a capture would already be 480 KiB.
+        EXPECT_LT(grown, 16 * 1024) << "bytes still allocated after 1000 failed captures";
+    }
+    EXPECT_EQ(shot_test::open_descriptors(), descriptors);
+    EXPECT_TRUE(dir.names().empty());
+}
+
+}  // namespace
