@@ -3,6 +3,7 @@
 namespace {
 bool held(const Uint8* keys, int key_count, SDLKey key) { return int(key) < key_count && keys[key]; }
 
+// A key held alone wins over the pad; the two keys of an axis cancel out.
 uint8_t stick_axis(const Uint8* keys, int key_count, KeyAxis axis, int16_t pad_value) {
     bool low = held(keys, key_count, axis.low), high = held(keys, key_count, axis.high);
     if (low != high) return low ? 0 : 255;

@@ -29,11 +29,15 @@ constexpr KeyAxis key_stick_y{SDLK_i, SDLK_k};
 
 constexpr uint8_t stick_rest = 128;
 
-// State of a gamepad in sdl12-compat's game-controller layout.
+// sdl12-compat's game-controller layout numbers the buttons A B X Y, back,
+// guide, start, the two stick clicks, the shoulders, then the d-pad; axes 0
+// and 1 are the left stick.
+constexpr int pad_button_count = 15;
+
 struct PadState {
     bool connected = false;
-    bool buttons[15] = {};
-    int16_t axis_x = 0, axis_y = 0;
+    bool buttons[pad_button_count] = {};
+    int16_t axis_x = 0, axis_y = 0;  // the left stick, -32768..32767
 };
 
 struct PadButton {
@@ -41,6 +45,7 @@ struct PadButton {
     uint32_t button;
 };
 
+// Guide and the stick clicks have no console button.
 constexpr PadButton pad_buttons[] = {
     {0, PSP_CTRL_CROSS},     {1, PSP_CTRL_CIRCLE},    {2, PSP_CTRL_SQUARE},
     {3, PSP_CTRL_TRIANGLE},  {4, PSP_CTRL_SELECT},    {6, PSP_CTRL_START},
