@@ -1,0 +1,207 @@
+// Games of build/pellorix won to their end, one after the other. The enemies'
+// places come from the clock's second at the start of each game: the test
+// starts the program so that each game starts well inside a second it knows,
+// wins that game beforehand with the game's own code, and plays the program
+// the samples that won it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/partie.h"
+#include "game/resources.h"
+#include "tests/support/pictures.h"
+#include "tests/support/run_program.h"
+
+using namespace test_support;
+
+namespace {
+
+// Plays the game the way a patient player would. It takes the first enemy
+// still in play and a side to come from, below it or above it, where there is
+// room to stand more than 100 pixels off. There, out of every chase, it lines
+// up in x; then it closes in and fires once the shot lands in the hit box,
+// whether or not the shots step in that pass. Lined up it draws no sideways
+// chase before it fires, except from an enemy too far right to stand level
+// with, which closes in on the ship's y and meets the shot on its way.
+struct player {
+    int target = -1;
+    bool from_below = true;
+};
+
+SceCtrlData player_sample(const partie& p, player& me) {
+    SceCtrlData s{};
+    s.Lx = s.Ly = 128;
+    int i = 0;
+    while (i < 8 && p.gone[i]) ++i;
+    if (i == 8) return s;
+    const int ex = p.pos_enemy[i].x, ey = p.pos_enemy[i].y;
+    const int shx = p.pos_ship.x, shy = p.pos_ship.y;
+    if (me.target != i || (me.from_below && ey > 137) || (!me.from_below && ey < 101)) me = {i, ey <= 119};
+    const bool below = me.from_below;
+    const int distance = below ? shy - ey : ey - shy;
+    const uint8_t away = below ? 255 : 0, closer = below ? 0 : 255;
+    const bool chases = ex > 444;
+    const int x_from = chases ? ex - 15 : ex;  // shots leave 15 right of the ship
+    const int x_to = ex + 17 < 444 ? ex + 17 : 444;
+    const int reach_from = below ? (chases ? 10 : 41) : 30, reach_to = below ? 65 : 45;
+    const bool lined_up = shx >= x_from && shx <= x_to;
+    if (lined_up && distance >= reach_from && distance <= reach_to) {
+        s.Buttons = below ? PSP_CTRL_TRIANGLE : PSP_CTRL_CROSS;
+    } else if (lined_up && distance > reach_to) {
+        s.Ly = closer;
+    } else if (distance <= 100) {
+        s.Ly = away;
+        if (shx >= ex - 40 && shx < ex) s.Lx = 0;  // out of its vertical chase
+    } else {
+        s.Lx = shx < x_from ? 255 : 0;
+    }
+    return s;
+}
+
+// How long the program takes from its start to the start of its first game
+// (the banner's 1.5 s, then a sample on the title menu and two in world
+// selection), and how far into a second the test aims a game's start.
+constexpr double to_first_game = 1.58;
+constexpr double aim = 0.4;
+constexpr double tick = 1.0 / 60;
+
+double wall_clock() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+const partie* watched = nullptr;
+player playing;
+std::vector<SceCtrlData>* recorded = nullptr;
+Uint32 fake_now = 0;
+
+int recording_read(SceCtrlData* pad, int) {
+    *pad = player_sample(*watched, playing);
+    recorded->push_back(*pad);
+    return 1;
+}
+
+// One pass per 1/60 s: every pass of the program makes a shot step.
+Uint32 sixty_hertz() { return fake_now += 17; }
+
+// The samples that win the game whose enemies come from seed, one per pass.
+std::vector<SceCtrlData> winning_samples(int world, unsigned seed) {
+    std::vector<SceCtrlData> samples;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd) || chdir(PELLORIX_SOURCE_DIR) != 0) return samples;
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 480, 272, 32, 0xff, 0xff00, 0xff0000, 0);
+    partie p{};
+    start_game(p, world);
+    srand(seed);
+    place_pieces(p);
+    watched = &p;
+    playing = {};
+    recorded = &samples;
+    fake_now = 1000;
+    bool over = false;
+    for (int pass = 0; pass < 5000 && !over; ++pass) over = !game_pass(p, screen, recording_read, sixty_hertz);
+    if (!over) samples.clear();
+    clean_output();
+    SDL_FreeSurface(screen);
+    if (chdir(cwd) != 0) samples.clear();
+    return samples;
+}
+
+std::string script_of(const std::vector<SceCtrlData>& samples) {
+    std::string script;
+    for (size_t i = 0; i < samples.size();) {
+        size_t n = 1;
+        const SceCtrlData& s = samples[i];
+        while (i + n < samples.size() && samples[i + n].Buttons == s.Buttons && samples[i + n].Lx == s.Lx &&
+               samples[i + n].Ly == s.Ly)
+            ++n;
+        char line[64];
+        if (s.Buttons)
+            std::snprintf(line, sizeof line, "%zu 0x%x %d %d\n", n, unsigned(s.Buttons), s.Lx, s.Ly);
+        else
+            std::snprintf(line, sizeof line, "%zu - %d %d\n", n, s.Lx, s.Ly);
+        script += line;
+        i += n;
+    }
+    return script;
+}
+
+bool shows_world_selection(const Image& frame) {
+    static const Image background = load_picture("menu_w.png");
+    return frame.width == 480 && crop(frame, 0, 0, 480, 80) == crop(background, 0, 0, 480, 80);
+}
+
+struct two_games {
+    ProgramRun run;
+    size_t first_passes = 0, idle = 0;
+    bool won = false;
+};
+
+// Starts the program so that game 1 (world 1) starts at `aim` into a second,
+// and game 2 (world 2, the middle of world selection) likewise.
+two_games play_two_games() {
+    two_games g;
+    const std::string sandbox = make_sandbox();
+    const double start = std::floor(wall_clock()) + 2 + aim - to_first_game;
+    const double first_game = start + to_first_game;
+    std::vector<SceCtrlData> first = winning_samples(1, unsigned(std::floor(first_game)));
+    if (first.empty()) return g;
+    // World selection idles for a second or two, so that game 2 too starts at `aim`.
+    const double after_first = first_game + (first.size() + 1) * tick;
+    const long to_aim = (std::lround((aim - (after_first - std::floor(after_first))) / tick) % 60 + 60) % 60;
+    g.idle = size_t(60 + to_aim);
+    const double second_game = after_first + g.idle * tick;
+    std::vector<SceCtrlData> second = winning_samples(2, unsigned(std::floor(second_game)));
+    if (second.empty()) return g;
+    g.first_passes = first.size();
+
+    Options options;
+    options.disk_audio = true;
+    options.script = "1 CROSS\n1 RIGHT\n1 CROSS\n" + script_of(first) +
+                     "snap last_frame.ppm\n"
+                     "1 -\nsnap selection1.ppm\n" +
+                     std::to_string(g.idle - 1) + " -\n1 CROSS\n" + script_of(second) +
+                     "1 -\nsnap selection2.ppm\n30 -\n";
+    std::this_thread::sleep_until(std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(start))));
+    g.run = run_in(sandbox, options);
+    g.won = shows_world_selection(read_ppm(g.run.path("selection1.ppm"))) &&
+            shows_world_selection(read_ppm(g.run.path("selection2.ppm")));
+    return g;
+}
+
+TEST(GameEnd, TwoGamesWonInARowHandOverToWorldSelectionWithTheMusicPlaying) {
+    two_games g;
+    // A loaded machine can start the program late enough to miss the second.
+    for (int attempt = 0; attempt < 3 && !g.won; ++attempt) g = play_two_games();
+    ASSERT_TRUE(g.won) << "no game was won in three tries";
+    EXPECT_EQ(g.run.status, 0);
+
+    // The pass that ends a game draws nothing: the last frame is still a game's.
+    EXPECT_FALSE(shows_world_selection(read_ppm(g.run.path("last_frame.ppm"))));
+    int game_starts = 0, selections = 0;
+    for (const std::string& line : g.run.trace_lines()) {
+        game_starts += line == "scePowerSetClockFrequency 333 333 166";
+        selections += line == "sceCtrlSetSamplingCycle 0";
+    }
+    EXPECT_EQ(game_starts, 1 + 2);  // start-up, then each game
+    EXPECT_EQ(selections, 6);       // title, selection, game, selection, game, selection
+
+    // The world music plays on over world selection after the first game.
+    std::vector<int16_t> audio = g.run.audio();
+    constexpr double samples_per_second = 44100 * 2;
+    const double end_of_first = (g.first_passes + 3) * tick;  // from the title menu's start
+    const size_t from = size_t((end_of_first + 0.3) * samples_per_second);
+    const size_t to = size_t((end_of_first + g.idle * tick - 0.2) * samples_per_second);
+    ASSERT_GT(audio.size(), to);
+    EXPECT_GT(peak(audio, from, to), 1000);
+}
+
+}  // namespace
