@@ -71,3 +71,15 @@ TEST_F(Screens, RepeatedVisitsHoldNothing) {
     size_t after = mallinfo2().uordblks;
     EXPECT_LT(after, before + 1024 * 1024) << "grew by " << (after - before) << " bytes";
 }
+
+TEST_F(Screens, CrossInWorldSelectionStopsTheMusic) {
+    Mix_Music* music = Mix_LoadMUS("./data/audio/fond.ogg");
+    ASSERT_NE(music, nullptr) << Mix_GetError();
+    // A finished game's music, still playing.
+    Mix_PlayMusic(music, -1);
+    ASSERT_TRUE(Mix_PlayingMusic());
+    controller_play_script(script("1 LEFT\n2 -\n1 CROSS\n"));
+    EXPECT_EQ(choix(screen), 3);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    Mix_FreeMusic(music);
+}
