@@ -1,0 +1,67 @@
+// The program's own thread, as the console's runtime makes it.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <climits>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/run_program.h"
+
+using namespace test_support;
+
+namespace {
+// The pid of the process running the program file, or 0.
+int find_process(const std::string& program) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    int found = 0;
+    while (dirent* e = readdir(proc)) {
+        char exe[PATH_MAX];
+        std::string link = std::string("/proc/") + e->d_name + "/exe";
+        ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+        if (n <= 0) continue;
+        exe[n] = '\0';
+        if (program == exe) found = std::atoi(e->d_name);
+    }
+    closedir(proc);
+    return found;
+}
+
+std::vector<std::string> thread_names(int pid) {
+    std::vector<std::string> names;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return names;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream comm(tasks + "/" + e->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+}  // namespace
+
+TEST(RuntimeEntry, TheProgramRunsOnAThreadNamedUserMain) {
+    std::string sandbox = make_sandbox();
+    ProgramRun run;
+    std::thread program([&] { run = run_in(sandbox, {.script = "1 CROSS\n240 -\n"}); });
+    std::vector<std::string> names;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (int pid = find_process(sandbox + "/pellorix")) names = thread_names(pid);
+        if (std::find(names.begin(), names.end(), "user_main") != names.end()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    program.join();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(std::find(names.begin(), names.end(), "user_main"), names.end());
+}
