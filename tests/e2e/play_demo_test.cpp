@@ -74,28 +74,44 @@ ScriptRun run_play_sh(const std::string& source_dir, const std::string& log, int
     run.output = read_file(log);
     return run;
 }
-}  // namespace
 
-TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
-    const std::string source = PELLORIX_SOURCE_DIR;
-    const time_t started = time(nullptr);
-    ScriptRun run = run_play_sh(source, make_sandbox() + "/play.log", 110);
-    ASSERT_EQ(run.status, 0) << run.output;
-
+std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(run.output);
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    int no_display = 0;
-    for (const auto& line : lines)
-        if (line.rfind("No display found", 0) == 0) ++no_display;
-    EXPECT_EQ(no_display, 1) << run.output;
+    return lines;
+}
 
+std::vector<std::string> listed_shots(const std::vector<std::string>& lines) {
     static const std::regex listed("  (build/screenshot\\.(0|[1-9][0-9]{0,2})\\.png)");
     std::vector<std::string> shots;
     for (const auto& line : lines) {
         std::smatch m;
         if (std::regex_match(line, m, listed)) shots.push_back(m[1]);
     }
+    return shots;
+}
+}  // namespace
+
+TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
+    const std::string source = PELLORIX_SOURCE_DIR;
+    time_t started = 0;
+    ScriptRun run;
+    std::vector<std::string> lines, shots;
+    // Three numbers drawn from 999 coincide about once in 300 runs, leaving
+    // two files; a second run tells that from a demo that takes too few.
+    for (int attempt = 0; attempt < 2 && shots.size() < 3; ++attempt) {
+        started = time(nullptr);
+        run = run_play_sh(source, make_sandbox() + "/play.log", 110);
+        ASSERT_EQ(run.status, 0) << run.output;
+        lines = lines_of(run.output);
+        shots = listed_shots(lines);
+    }
+
+    int no_display = 0;
+    for (const auto& line : lines)
+        if (line.rfind("No display found", 0) == 0) ++no_display;
+    EXPECT_EQ(no_display, 1) << run.output;
     ASSERT_GE(shots.size(), 3u) << run.output;
     EXPECT_EQ(std::set<std::string>(shots.begin(), shots.end()).size(), shots.size()) << "listed twice";
 
