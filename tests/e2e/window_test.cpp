@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,14 +313,26 @@ constexpr const char* to_pause = "1 CROSS\n2 -\n1 CROSS\n30 - 0 255\n1 TRIANGLE\
 }  // namespace
 
 #ifdef HAVE_XLIB
-TEST(Window, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
-    SKIP_WITHOUT_X();
+// An X server of the test's own and a connection to it.
+struct RealWindow : ::testing::Test {
     Xlib x;
-    ASSERT_TRUE(x.load());
-    Xvfb server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    Display* d = x.open(server.display());
-    ASSERT_NE(d, nullptr);
+    std::unique_ptr<Xvfb> server;
+    Display* d = nullptr;
+
+    void SetUp() override {
+        SKIP_WITHOUT_X();
+        ASSERT_TRUE(x.load());
+        server = std::make_unique<Xvfb>();
+        ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
+        d = x.open(server->display());
+        ASSERT_NE(d, nullptr);
+    }
+    void TearDown() override {
+        if (d) x.close_display(d);
+    }
+};
+
+TEST_F(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
 
     struct Case {
         const char* screen;
@@ -329,7 +342,7 @@ TEST(Window, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
     const Case cases[] = {{"world selection", to_world_selection}, {"pause", to_pause}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
-        WindowRun run(server.display(), c.script);
+        WindowRun run(server->display(), c.script);
         Image snap = run.wait_for_snap();
         ASSERT_EQ(snap.width, frame_w);
         ASSERT_EQ(snap.height, frame_h);
@@ -341,7 +354,7 @@ TEST(Window, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
         Window w = x.find_window(d, "Pellorix");
         ASSERT_NE(w, 0u) << "no top-level window titled Pellorix";
         std::string capture = run.path("window.xwd");
-        ASSERT_EQ(run_command({"xwd", "-display", server.display(), "-id", std::to_string(w), "-silent", "-out",
+        ASSERT_EQ(run_command({"xwd", "-display", server->display(), "-id", std::to_string(w), "-silent", "-out",
                                capture}),
                   0);
         Xwd shot = parse_xwd(read_file(capture));
@@ -364,17 +377,9 @@ TEST(Window, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
         const ProgramRun& done = run.finish();
         EXPECT_EQ(done.status, 0) << done.terminal_err;
     }
-    x.close_display(d);
 }
 
-TEST(Window, TheCloseButtonIsExitToTheSystemOnEveryScreen) {
-    SKIP_WITHOUT_X();
-    Xlib x;
-    ASSERT_TRUE(x.load());
-    Xvfb server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    Display* d = x.open(server.display());
-    ASSERT_NE(d, nullptr);
+TEST_F(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) {
 
     struct Case {
         const char* screen;
@@ -388,7 +393,7 @@ TEST(Window, TheCloseButtonIsExitToTheSystemOnEveryScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
-        WindowRun run(server.display(), c.script);
+        WindowRun run(server->display(), c.script);
         ASSERT_EQ(run.wait_for_snap().width, frame_w);
         Window w = x.find_window(d, "Pellorix");
         ASSERT_NE(w, 0u);
@@ -400,9 +405,8 @@ TEST(Window, TheCloseButtonIsExitToTheSystemOnEveryScreen) {
         EXPECT_EQ(trace.back(), "sceKernelExitGame");
         EXPECT_TRUE(wait_for([&] { return x.find_window(d, "Pellorix") == 0; })) << "the window stayed";
     }
-    x.close_display(d);
 }
 #else
-TEST(Window, ShowsTheFrameAtTwiceItsSizePixelForPixel) { SKIP_WITHOUT_X(); }
-TEST(Window, TheCloseButtonIsExitToTheSystemOnEveryScreen) { SKIP_WITHOUT_X(); }
+TEST(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) { SKIP_WITHOUT_X(); }
+TEST(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) { SKIP_WITHOUT_X(); }
 #endif
