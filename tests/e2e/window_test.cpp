@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/symbols.h"
 #include "tests/support/run_program.h"
 
 #if __has_include(<X11/Xlib.h>)
@@ -118,17 +119,16 @@ struct Xlib {
 
     bool load() {
         void* lib = dlopen("libX11.so.6", RTLD_NOW);
-        return lib && find(lib, "XOpenDisplay", open_display) && find(lib, "XCloseDisplay", close_display) &&
-               find(lib, "XSetErrorHandler", set_error_handler) &&
-               find(lib, "XDefaultRootWindow", default_root) && find(lib, "XQueryTree", query_tree) &&
-               find(lib, "XFetchName", fetch_name) && find(lib, "XFree", free) &&
-               find(lib, "XInternAtom", intern_atom) && find(lib, "XSendEvent", send_event) &&
-               find(lib, "XSync", sync);
-    }
-    template <typename F>
-    static bool find(void* lib, const char* name, F& f) {
-        f = reinterpret_cast<F>(dlsym(lib, name));
-        return f != nullptr;
+        return lib && test_support::find_symbol(lib, "XOpenDisplay", open_display) &&
+               test_support::find_symbol(lib, "XCloseDisplay", close_display) &&
+               test_support::find_symbol(lib, "XSetErrorHandler", set_error_handler) &&
+               test_support::find_symbol(lib, "XDefaultRootWindow", default_root) &&
+               test_support::find_symbol(lib, "XQueryTree", query_tree) &&
+               test_support::find_symbol(lib, "XFetchName", fetch_name) &&
+               test_support::find_symbol(lib, "XFree", free) &&
+               test_support::find_symbol(lib, "XInternAtom", intern_atom) &&
+               test_support::find_symbol(lib, "XSendEvent", send_event) &&
+               test_support::find_symbol(lib, "XSync", sync);
     }
 
     // A window may go between listing it and asking its name: Xlib's own

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/symbols.h"
+
 namespace {
 // The few SDL 2 calls that make a virtual pad, looked up in the SDL 2 that
 // sdl12-compat has loaded.
@@ -24,16 +26,14 @@ struct Sdl2 {
     bool load() {
         void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         if (!lib) return false;
-        return find(lib, "SDL_InitSubSystem", init_subsystem) && find(lib, "SDL_QuitSubSystem", quit_subsystem) &&
-               find(lib, "SDL_JoystickAttachVirtual", attach_virtual) &&
-               find(lib, "SDL_JoystickDetachVirtual", detach_virtual) && find(lib, "SDL_JoystickOpen", open) &&
-               find(lib, "SDL_JoystickClose", close) && find(lib, "SDL_JoystickSetVirtualButton", set_button) &&
-               find(lib, "SDL_JoystickSetVirtualAxis", set_axis);
-    }
-    template <typename F>
-    static bool find(void* lib, const char* name, F& f) {
-        f = reinterpret_cast<F>(dlsym(lib, name));
-        return f != nullptr;
+        return test_support::find_symbol(lib, "SDL_InitSubSystem", init_subsystem) &&
+               test_support::find_symbol(lib, "SDL_QuitSubSystem", quit_subsystem) &&
+               test_support::find_symbol(lib, "SDL_JoystickAttachVirtual", attach_virtual) &&
+               test_support::find_symbol(lib, "SDL_JoystickDetachVirtual", detach_virtual) &&
+               test_support::find_symbol(lib, "SDL_JoystickOpen", open) &&
+               test_support::find_symbol(lib, "SDL_JoystickClose", close) &&
+               test_support::find_symbol(lib, "SDL_JoystickSetVirtualButton", set_button) &&
+               test_support::find_symbol(lib, "SDL_JoystickSetVirtualAxis", set_axis);
     }
 };
 
