@@ -19,6 +19,13 @@ namespace {
 // and serves the other three directions as well.
 constexpr Sint16 out_of_play = -1000;
 
+// The shot step reads the time of the vertical blank the pass began at, as on
+// the console, where every pass begins at a blank: the thread wakes after the
+// blank a little late by a varying amount, and reading the clock then would
+// now and again find only 15 ms since the last step.
+Uint32 pass_began_at = 0;
+Uint32 pass_time() { return pass_began_at; }
+
 }  // namespace
 
 void place_pieces(partie& p) {
@@ -70,6 +77,8 @@ void jeu(SDL_Surface* screen, int world) {
     partie p{};
     start_game(p, world);
     // One pass per vertical blank keeps the ship and enemies at their speed.
-    do sceDisplayWaitVblankStart();
-    while (game_pass(p, screen));
+    do {
+        sceDisplayWaitVblankStart();
+        pass_began_at = vblank_time_ms();
+    } while (game_pass(p, screen, sceCtrlPeekBufferPositive, pass_time));
 }

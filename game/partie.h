@@ -48,7 +48,7 @@ void draw_frame(partie& p, SDL_Surface* screen);
 
 // One pass of the game loop. Returns false when the game is over (nothing was
 // drawn in that pass). In play the sample comes from the console's peek and
-// the time from SDL's millisecond clock.
+// the time is that of the vertical blank the pass began at.
 bool game_pass(partie& p, SDL_Surface* screen, int (*read)(SceCtrlData*, int) = sceCtrlPeekBufferPositive,
                Uint32 (*clock)() = SDL_GetTicks);
 

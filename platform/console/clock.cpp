@@ -5,9 +5,9 @@
 
 namespace {
 const auto console_epoch = std::chrono::steady_clock::now();
+}  // namespace
 
 uint64_t tick_time(uint64_t tick) { return tick * 1000000 / ticks_per_second; }
-}  // namespace
 
 uint64_t console_now_us() {
     return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(

@@ -9,6 +9,8 @@ uint64_t console_now_us();
 void sleep_us(uint64_t us);
 // Tick numbers count from the console layer's start.
 uint64_t first_tick_after(uint64_t us);
+// When a tick falls, in microseconds of console time.
+uint64_t tick_time(uint64_t tick);
 // Sleeps until the next tick that is both after now and after last_tick,
 // then makes it the last one.
 void wait_for_next_tick(uint64_t& last_tick);

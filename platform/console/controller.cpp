@@ -6,6 +6,7 @@
 
 #include "platform/console/clock.h"
 #include "platform/console/ctrl.h"
+#include "platform/console/fixed_time.h"
 #include "platform/console/frame_capture.h"
 #include "platform/console/gamepad.h"
 #include "platform/console/keymap.h"
@@ -61,6 +62,8 @@ int copy_sample(SceCtrlData* pad_data, int count) {
 }  // namespace
 
 void controller_play_script(std::vector<ScriptStep> steps) {
+    long long seconds = 0;
+    if (script_fixed_time(steps, seconds)) fix_time(time_t(seconds));
     scripted = true;
     script = ScriptPlayer{std::move(steps), 0, 0};
 }

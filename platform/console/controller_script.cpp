@@ -97,9 +97,20 @@ bool parse_line(const std::vector<std::string>& words, const std::string& base_d
         step.status = int(status);
         return true;
     }
+    if (first == "time") {
+        long long seconds = 0;
+        // Up to the last second a signed 32-bit time_t holds.
+        if (words.size() != 2 || !to_number(words[1], 0, 0x7FFFFFFFLL, seconds)) {
+            reason = "time takes one count of seconds from 0 to 2147483647";
+            return false;
+        }
+        step.kind = ScriptStep::fixed_time;
+        step.seconds = seconds;
+        return true;
+    }
     long long count = 0;
     if (!to_number(first, 1, 100000000, count)) {
-        reason = "expected a sample count, snap or exit, found '" + first + "'";
+        reason = "expected a sample count, snap, exit or time, found '" + first + "'";
         return false;
     }
     if (words.size() != 2 && words.size() != 4) {
@@ -143,6 +154,16 @@ bool parse_controller_script(const std::string& text, const std::string& base_di
     return true;
 }
 
+bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds) {
+    bool fixed = false;
+    for (const ScriptStep& step : steps)
+        if (step.kind == ScriptStep::fixed_time) {
+            seconds = step.seconds;
+            fixed = true;
+        }
+    return fixed;
+}
+
 bool load_controller_script(const std::string& path, const std::string& base_dir,
                             std::vector<ScriptStep>& steps, std::string& message) {
     std::ifstream in(path, std::ios::binary);
@@ -163,6 +184,11 @@ bool load_controller_script(const std::string& path, const std::string& base_dir
 ScriptNext script_next(ScriptPlayer& player, SceCtrlData& sample, const ScriptStep** action) {
     while (player.next < player.steps.size()) {
         const ScriptStep& step = player.steps[player.next];
+        // Fixed for the whole run when the script is loaded.
+        if (step.kind == ScriptStep::fixed_time) {
+            ++player.next;
+            continue;
+        }
         if (step.kind != ScriptStep::samples) {
             ++player.next;
             *action = &step;

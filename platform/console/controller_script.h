@@ -8,12 +8,13 @@
 #include "platform/console/ctrl.h"
 
 struct ScriptStep {
-    enum Kind { samples, snap, exit_status } kind = samples;
+    enum Kind { samples, snap, exit_status, fixed_time } kind = samples;
     long count = 0;           // samples
     uint32_t buttons = 0;     // samples
     uint8_t lx = 128, ly = 128;
     std::string file;         // snap
     int status = 0;           // exit_status
+    long long seconds = 0;    // fixed_time
 };
 
 struct ScriptError {
@@ -25,6 +26,10 @@ struct ScriptError {
 // Returns false with the first bad line in error.
 bool parse_controller_script(const std::string& text, const std::string& base_dir,
                              std::vector<ScriptStep>& steps, ScriptError& error);
+
+// The time() a script fixes for the whole run, from its last time line; false
+// when it has none.
+bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds);
 
 // Reads and parses FILE; on failure fills message with "FILE:LINE: reason".
 bool load_controller_script(const std::string& path, const std::string& base_dir,

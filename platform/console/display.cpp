@@ -18,6 +18,8 @@ int sceDisplayWaitVblankStart(void) {
     return 0;
 }
 
+uint32_t vblank_time_ms(void) { return uint32_t(tick_time(last_vblank_tick) / 1000); }
+
 int sceDisplayGetFrameBuf(void** topaddr, int* bufferwidth, int* pixelformat, int sync) {
     trace_call("sceDisplayGetFrameBuf", {sync});
     if (!capture_frame(shown_frame)) return -1;

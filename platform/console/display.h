@@ -1,5 +1,6 @@
 // Display service ("sceDisplay").
 #pragma once
+#include <cstdint>
 
 enum PspDisplayPixelFormats {
     PSP_DISPLAY_PIXEL_FORMAT_565 = 0,
@@ -16,6 +17,10 @@ constexpr int display_height = 272;
 
 // Returns at the next 60 Hz tick, never sooner than 1/60 s after the last return.
 int sceDisplayWaitVblankStart(void);
+// The time of the last vertical blank waited for, in milliseconds since the
+// console started: the tick's own time on the 60 Hz grid, so that two blanks
+// in a row are always 16 or 17 ms apart, however late the thread woke.
+uint32_t vblank_time_ms(void);
 // Reports the frame being shown: 512 pixels a row, format 3 (red in the low byte).
 // Returns 0, or a negative value when no frame is being shown.
 int sceDisplayGetFrameBuf(void** topaddr, int* bufferwidth, int* pixelformat, int sync);

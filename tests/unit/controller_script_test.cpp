@@ -23,8 +23,9 @@ TEST(ControllerScript, ReadsEveryKindOfGoodLine) {
         "1 17\n"
         "snap shots/a.ppm\n"
         "snap /abs/b.ppm\n"
-        "exit 3\n");
-    ASSERT_EQ(steps.size(), 8u);
+        "exit 3\n"
+        "time 1700000000\n");
+    ASSERT_EQ(steps.size(), 9u);
     EXPECT_EQ(steps[0].kind, ScriptStep::samples);
     EXPECT_EQ(steps[0].count, 3);
     EXPECT_EQ(steps[0].buttons, 0u);
@@ -41,6 +42,8 @@ TEST(ControllerScript, ReadsEveryKindOfGoodLine) {
     EXPECT_EQ(steps[6].file, "/abs/b.ppm");
     EXPECT_EQ(steps[7].kind, ScriptStep::exit_status);
     EXPECT_EQ(steps[7].status, 3);
+    EXPECT_EQ(steps[8].kind, ScriptStep::fixed_time);
+    EXPECT_EQ(steps[8].seconds, 1700000000);
 }
 
 TEST(ControllerScript, RefusesBadLinesNamingTheLine) {
@@ -59,6 +62,8 @@ TEST(ControllerScript, RefusesBadLinesNamingTheLine) {
         {"snap", "one file"},              {"snap a b", "one file"},
         {"exit", "exit takes"},            {"exit 256", "exit takes"},
         {"exit two", "exit takes"},        {"5.5 -", "sample count"},
+        {"time", "time takes"},            {"time -1", "time takes"},
+        {"time 2147483648", "time takes"}, {"time 1 2", "time takes"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptStep> steps;
@@ -95,5 +100,22 @@ TEST(ControllerScript, PlaysSamplesThenActionsInOrder) {
     ASSERT_EQ(script_next(player, sample, &action), ScriptNext::exit_status);
     EXPECT_EQ(action->status, 4);
     EXPECT_EQ(script_next(player, sample, &action), ScriptNext::end);
+    EXPECT_EQ(script_next(player, sample, &action), ScriptNext::end);
+}
+
+TEST(ControllerScript, ATimeLineFixesTimeForTheWholeRunAndPlaysNoSample) {
+    auto steps = parse_ok("1 UP\ntime 5\n1 DOWN\ntime 7\n");
+    long long seconds = 0;
+    ASSERT_TRUE(script_fixed_time(steps, seconds));
+    EXPECT_EQ(seconds, 7);  // the last one
+    EXPECT_FALSE(script_fixed_time(parse_ok("1 UP\n"), seconds));
+
+    ScriptPlayer player{steps, 0, 0};
+    SceCtrlData sample{};
+    const ScriptStep* action = nullptr;
+    ASSERT_EQ(script_next(player, sample, &action), ScriptNext::sample);
+    EXPECT_EQ(sample.Buttons, uint32_t(PSP_CTRL_UP));
+    ASSERT_EQ(script_next(player, sample, &action), ScriptNext::sample);
+    EXPECT_EQ(sample.Buttons, uint32_t(PSP_CTRL_DOWN));
     EXPECT_EQ(script_next(player, sample, &action), ScriptNext::end);
 }
