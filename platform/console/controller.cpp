@@ -11,6 +11,7 @@
 #include "platform/console/gamepad.h"
 #include "platform/console/keymap.h"
 #include "platform/console/loadexec.h"
+#include "platform/console/recording.h"
 #include "platform/console/trace.h"
 
 namespace {
@@ -51,6 +52,7 @@ SceCtrlData take_sample() {
     }
     sample.TimeStamp = uint32_t(console_now_us());
     if (sampling_mode != PSP_CTRL_MODE_ANALOG) sample.Lx = sample.Ly = stick_rest;
+    record_sample(sample);
     return sample;
 }
 

@@ -7,21 +7,6 @@
 
 namespace {
 
-struct ButtonName {
-    const char* name;
-    uint32_t value;
-};
-
-constexpr ButtonName button_names[] = {
-    {"SELECT", PSP_CTRL_SELECT},     {"START", PSP_CTRL_START},
-    {"UP", PSP_CTRL_UP},             {"RIGHT", PSP_CTRL_RIGHT},
-    {"DOWN", PSP_CTRL_DOWN},         {"LEFT", PSP_CTRL_LEFT},
-    {"LTRIGGER", PSP_CTRL_LTRIGGER}, {"RTRIGGER", PSP_CTRL_RTRIGGER},
-    {"TRIANGLE", PSP_CTRL_TRIANGLE}, {"CIRCLE", PSP_CTRL_CIRCLE},
-    {"CROSS", PSP_CTRL_CROSS},       {"SQUARE", PSP_CTRL_SQUARE},
-    {"HOME", PSP_CTRL_HOME},         {"HOLD", PSP_CTRL_HOLD},
-    {"NOTE", PSP_CTRL_NOTE},
-};
 
 // Whole-token integer in [low, high]; base 0 takes 0x hex as well as decimal.
 bool to_number(const std::string& token, long long low, long long high, long long& value) {
@@ -53,7 +38,7 @@ bool to_buttons(const std::string& token, uint32_t& buttons, std::string& reason
     std::string name;
     while (std::getline(names, name, '+')) {
         bool known = false;
-        for (const auto& b : button_names)
+        for (const auto& b : script_button_names)
             if (name == b.name) {
                 buttons |= b.value;
                 known = true;

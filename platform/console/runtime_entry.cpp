@@ -11,6 +11,7 @@
 
 #include "platform/console/argument_block.h"
 #include "platform/console/controller.h"
+#include "platform/console/recording.h"
 #include "platform/console/runtime.h"
 #include "platform/console/trace.h"
 #include "platform/console/window.h"
@@ -60,6 +61,14 @@ void open_test_seams() {
             std::exit(2);
         }
         controller_play_script(std::move(steps));
+    }
+    // After the script, whose time line the recording then starts with.
+    if (const char* record = getenv("PELLORIX_RECORD")) {
+        std::string path = resolve(record, start);
+        if (!record_open(path)) {
+            std::fprintf(stderr, "pellorix: can't write the recording %s\n", path.c_str());
+            std::exit(2);
+        }
     }
 }
 }  // namespace

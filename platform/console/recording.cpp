@@ -1,0 +1,87 @@
+#include "platform/console/recording.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/console/controller_script.h"
+#include "platform/console/fixed_time.h"
+
+namespace {
+int record_fd = -1;
+// The line being counted: its place in the file, and what it repeats.
+off_t line_at = 0;
+long line_count = 0;
+uint32_t line_buttons = 0;
+uint8_t line_lx = 0, line_ly = 0;
+
+// The count has a fixed width, so that the last line can be rewritten in
+// place at every sample: a crash leaves every sample up to it.
+constexpr int count_width = 9;
+constexpr long max_count = 100000000 - 1;
+
+bool write_all(const std::string& text, off_t at) {
+    return pwrite(record_fd, text.data(), text.size(), at) == ssize_t(text.size());
+}
+
+std::string count_text(long count) {
+    char text[count_width + 1];
+    std::snprintf(text, sizeof text, "%*ld", count_width, count);
+    return text;
+}
+
+void start_line(const SceCtrlData& sample) {
+    line_at = lseek(record_fd, 0, SEEK_END);
+    line_count = 1;
+    line_buttons = sample.Buttons;
+    line_lx = sample.Lx;
+    line_ly = sample.Ly;
+    std::string line = count_text(1) + " " + buttons_text(sample.Buttons) + " " + std::to_string(sample.Lx) + " " +
+                       std::to_string(sample.Ly) + "\n";
+    write_all(line, line_at);
+}
+}  // namespace
+
+std::string buttons_text(uint32_t buttons) {
+    if (buttons == 0) return "-";
+    std::string text;
+    uint32_t named = 0;
+    for (const auto& b : script_button_names)
+        if (buttons & b.value) {
+            text += (text.empty() ? "" : "+") + std::string(b.name);
+            named |= b.value;
+        }
+    if (buttons & ~named) {
+        // A number stands alone: the named bits go into it too.
+        char number[16];
+        std::snprintf(number, sizeof number, "0x%x", unsigned(buttons));
+        return number;
+    }
+    return text;
+}
+
+bool record_open(const std::string& path) {
+    if (record_fd >= 0) close(record_fd);
+    record_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (record_fd < 0) return false;
+    line_count = 0;
+    // The run's time, fixed from here on, seeds every game of the replay alike.
+    time_t now = time(nullptr);
+    fix_time(now);
+    return write_all("# Pellorix recording: play it back with PELLORIX_CONTROLLER=FILE\ntime " +
+                         std::to_string(static_cast<long long>(now)) + "\n",
+                     0);
+}
+
+void record_sample(const SceCtrlData& sample) {
+    if (record_fd < 0) return;
+    if (line_count > 0 && line_count < max_count && sample.Buttons == line_buttons && sample.Lx == line_lx &&
+        sample.Ly == line_ly) {
+        ++line_count;
+        write_all(count_text(line_count), line_at);
+        return;
+    }
+    start_line(sample);
+}
