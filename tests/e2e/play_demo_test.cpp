@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/pictures.h"
 #include "tests/support/run_program.h"
 
 extern char** environ;
@@ -95,24 +96,17 @@ std::vector<std::string> listed_shots(const std::vector<std::string>& lines) {
 
 TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
     const std::string source = PELLORIX_SOURCE_DIR;
-    time_t started = 0;
-    ScriptRun run;
-    std::vector<std::string> lines, shots;
-    // Three numbers drawn from 999 coincide about once in 300 runs, leaving
-    // two files; a second run tells that from a demo that takes too few.
-    for (int attempt = 0; attempt < 2 && shots.size() < 3; ++attempt) {
-        started = time(nullptr);
-        run = run_play_sh(source, make_sandbox() + "/play.log", 110);
-        ASSERT_EQ(run.status, 0) << run.output;
-        lines = lines_of(run.output);
-        shots = listed_shots(lines);
-    }
+    const time_t started = time(nullptr);
+    // The demo fixes time(), so its three screenshot numbers are the same at every run.
+    const ScriptRun run = run_play_sh(source, make_sandbox() + "/play.log", 110);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = lines_of(run.output), shots = listed_shots(lines);
 
     int no_display = 0;
     for (const auto& line : lines)
         if (line.rfind("No display found", 0) == 0) ++no_display;
     EXPECT_EQ(no_display, 1) << run.output;
-    ASSERT_GE(shots.size(), 3u) << run.output;
+    ASSERT_EQ(shots.size(), 3u) << run.output;
     EXPECT_EQ(std::set<std::string>(shots.begin(), shots.end()).size(), shots.size()) << "listed twice";
 
     std::vector<Image> pictures;
@@ -129,4 +123,27 @@ TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
     }
     // Taken on passes of their own, the enemies elsewhere in each.
     for (size_t i = 1; i < pictures.size(); ++i) EXPECT_FALSE(pictures[i] == pictures[0]) << shots[i];
+}
+
+TEST(PlayDemo, TheDemoClearsAWorldAndComesBackToWorldSelection) {
+    std::string demo = read_file(std::string(PELLORIX_SOURCE_DIR) + "/demo/demo.txt");
+    const size_t select = demo.rfind(" SELECT ");
+    ASSERT_NE(select, std::string::npos);
+    const size_t line = demo.rfind('\n', select) + 1;
+    Options options;
+    options.script = demo.substr(0, line) + "snap end.ppm\n" + demo.substr(line);
+    options.timeout_seconds = 110;
+    ProgramRun run = run_pellorix(options);
+    EXPECT_EQ(run.status, 0);
+    int games = 0, screens = 0;
+    for (const std::string& l : run.trace_lines()) {
+        games += l == "scePowerSetClockFrequency 333 333 166";
+        screens += l == "sceCtrlSetSamplingCycle 0";
+    }
+    EXPECT_EQ(games, 1 + 1);    // start-up, then the game
+    EXPECT_EQ(screens, 4);      // title, selection, game, selection again
+    static const Image background = load_picture("menu_w.png");
+    const Image end = read_ppm(run.path("end.ppm"));
+    ASSERT_EQ(end.width, 480);
+    EXPECT_TRUE(crop(end, 0, 0, 480, 80) == crop(background, 0, 0, 480, 80)) << "world selection at the end";
 }
