@@ -16,6 +16,7 @@
 
 namespace {
 bool scripted = false;
+bool spectating = false;
 ScriptPlayer script;
 int sampling_mode = PSP_CTRL_MODE_DIGITAL;
 uint64_t last_read_tick = 0;
@@ -70,11 +71,13 @@ void controller_play_script(std::vector<ScriptStep> steps) {
     script = ScriptPlayer{std::move(steps), 0, 0};
 }
 
+void controller_spectate() { spectating = true; }
+
 void pump_events() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) sceKernelExitGame();
+        if (event.type == SDL_QUIT || (spectating && event.type == SDL_KEYDOWN)) sceKernelExitGame();
     }
     gamepad_poll();
 }
