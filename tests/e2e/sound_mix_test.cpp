@@ -158,11 +158,13 @@ bool shows_world_selection(const Image& frame) {
 
 // A game of world 2 won, then world selection under the game's music: RIGHT,
 // 1.5 s later LEFT, then 1.5 s until the script runs out. The program is
-// started so that the game starts 0.4 s into the second its script was won for.
+// started so that the game starts 0.1 s into the second its script was won
+// for: it cannot start sooner than the banner and three samples allow, and a
+// loaded machine starts it later, not sooner.
 ProgramRun won_game_then_moves() {
     constexpr double to_game = 1.58;  // the banner, then a sample on the title menu and two in world selection
     const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const double start = std::floor(now) + 2 + 0.4 - to_game;
+    const double start = std::floor(now) + 2 + 0.1 - to_game;
     std::vector<SceCtrlData> won = winning_samples(2, unsigned(std::floor(start + to_game)));
     if (won.empty()) return {};
     Options options;
