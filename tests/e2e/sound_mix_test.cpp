@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/pictures.h"
 #include "tests/support/run_program.h"
-#include "tests/support/winning_script.h"
+#include "tests/support/winning_game.h"
 
 using namespace test_support;
 
@@ -157,22 +155,15 @@ bool shows_world_selection(const Image& frame) {
 }
 
 // A game of world 2 won, then world selection under the game's music: RIGHT,
-// 1.5 s later LEFT, then 1.5 s until the script runs out. The program is
-// started so that the game starts 0.1 s into the second its script was won
-// for: it cannot start sooner than the banner and three samples allow, and a
-// loaded machine starts it later, not sooner.
+// 1.5 s later LEFT, then 1.5 s until the script runs out. time() stays fixed,
+// so the game is the one won beforehand.
 ProgramRun won_game_then_moves() {
-    constexpr double to_game = 1.58;  // the banner, then a sample on the title menu and two in world selection
-    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const double start = std::floor(now) + 2 + 0.1 - to_game;
-    std::vector<SceCtrlData> won = winning_samples(2, unsigned(std::floor(start + to_game)));
-    if (won.empty()) return {};
-    Options options;
-    options.disk_audio = true;
-    options.script = "1 CROSS\n1 -\n1 CROSS\n" + script_of(won) + "1 -\nsnap selection.ppm\n89 -\n1 RIGHT\n89 -\n1 LEFT\n90 -\n";
-    std::this_thread::sleep_until(std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(start))));
-    return run_pellorix(options);
+    constexpr unsigned fixed_time = 1700000000;
+    std::vector<SceCtrlData> won = winning_samples(2, fixed_time);
+    EXPECT_FALSE(won.empty()) << "the player wins the game";
+    return run_pellorix({.script = "time " + std::to_string(fixed_time) + "\n1 CROSS\n1 -\n1 CROSS\n" +
+                                   script_of(won) + "1 -\nsnap selection.ppm\n89 -\n1 RIGHT\n89 -\n1 LEFT\n90 -\n",
+                         .disk_audio = true});
 }
 
 TEST(SoundMix, TheSelectionSoundOverTheMusicAfterAGameNeverClips) {
@@ -180,11 +171,8 @@ TEST(SoundMix, TheSelectionSoundOverTheMusicAfterAGameNeverClips) {
     ASSERT_EQ(alone.size(), 2u);
     const samples& selection = alone[0];
 
-    ProgramRun run;
-    // A loaded machine can start the program late enough to miss the second.
-    for (int attempt = 0; attempt < 3 && !shows_world_selection(read_ppm(run.path("selection.ppm"))); ++attempt)
-        run = won_game_then_moves();
-    ASSERT_TRUE(shows_world_selection(read_ppm(run.path("selection.ppm")))) << "no game was won in three tries";
+    ProgramRun run = won_game_then_moves();
+    ASSERT_TRUE(shows_world_selection(read_ppm(run.path("selection.ppm")))) << "the game was won";
     EXPECT_EQ(run.status, 0);
     const samples audio = run.audio();
     ASSERT_GT(audio.size(), at_seconds(4));
