@@ -128,15 +128,19 @@ TEST(SoundMix, AutoFireInEveryDirectionOverTheMusicNeverClipsAndOneShotStandsOut
     ASSERT_GT(audio.size(), at_seconds(13));
     EXPECT_EQ(clipped(audio), 0u);
 
-    // The first shot is the one shot, near 2.5 s. The recording keeps the
-    // passes' time within a tenth: the stretches around it are measured well
-    // inside, the music after the menus' sounds, auto-fire from 1.3 s on.
+    // The first shot is the one shot, near 2.5 s, and the next one starts
+    // auto-fire. The passes keep the recording's time within a quarter or so,
+    // even on a busy machine: the music is measured over the 1.6 s before the
+    // one shot, well after the menus' sounds, auto-fire over its first 8 s.
     const size_t shot_at = first_match(audio, shot, at_seconds(0.3));
     ASSERT_NE(shot_at, nowhere) << "the shot is heard over the music";
-    ASSERT_GT(shot_at, at_seconds(1.9));
+    ASSERT_GT(shot_at, at_seconds(2.1));
+    const size_t fire_at = first_match(audio, shot, shot_at + at_seconds(0.5));
+    ASSERT_NE(fire_at, nowhere) << "auto-fire is heard over the music";
+    ASSERT_GT(audio.size(), fire_at + at_seconds(8));
     const size_t music_from = shot_at - at_seconds(1.6), music_to = shot_at - at_seconds(0.05);
     const double music = rms(audio, music_from, music_to);
-    const double fire = rms(audio, shot_at + at_seconds(1.3), shot_at + at_seconds(9.5));
+    const double fire = rms(audio, fire_at, fire_at + at_seconds(8));
     EXPECT_GT(music, 500) << "the music plays";
     EXPECT_GT(fire, 1.1 * music) << "auto-fire is heard";
     EXPECT_LT(fire, 2 * music);
