@@ -1134,6 +1134,22 @@ def pulse(phase, dt, duty):
     return v
 
 
+# SDL_mixer adds the music and up to eight effect channels and clips the sum.
+# An effect starts at the next mixing buffer, so copies started within one
+# buffer (auto-fire starts about three) add up in phase. Every effect is
+# levelled for eight copies in phase over the music's highest peak, with a
+# tenth of full scale left for what the Vorbis coder and the output's
+# resampling add: 8 * EFFECT_PEAK + MUSIC_PEAK = 0.9. A single effect still
+# peaks at about 2.5 times the music's RMS.
+MUSIC_PEAK = 0.16
+EFFECT_PEAK = 0.0925
+
+
+def levelled(frames, peak):
+    top = max(abs(v) for v in frames)
+    return [v * peak / top for v in frames]
+
+
 def make_selection():
     n = int(0.11 * SR)
     out = []
@@ -1147,27 +1163,31 @@ def make_selection():
             f, env = 1319.0, 0.85 * math.exp(-(t - 0.04) / 0.03)
         env *= min(1.0, (i + 1) / 8.0) * min(1.0, (n - i) / (0.006 * SR))
         dt = f / SR
-        out.append(0.5 * env * (0.7 * pulse(phase, dt, 0.5) + 0.3 * math.sin(2 * math.pi * phase)))
+        out.append(env * (0.7 * pulse(phase, dt, 0.5) + 0.3 * math.sin(2 * math.pi * phase)))
         phase = (phase + dt) % 1.0
-    return out
+    return levelled(out, EFFECT_PEAK)
 
 
 def make_shoot():
-    n = int(0.2 * SR)
+    # 75 ms: a click of noise, then a thin pulse falling from 1700 Hz that
+    # decays by 20 dB in 46 ms, so auto-fire rattles instead of droning. The
+    # thin pulse has a peak 2.6 times its RMS: a loud edge for little energy.
+    n = int(0.075 * SR)
+    duty = 0.125
     rng = Rng(61)
     out = []
     phase = 0.0
     noise = 0.0
     for i in range(n):
         t = i / SR
-        f = 1900.0 * (220.0 / 1900.0) ** (t / 0.2)
+        f = 1700.0 * (260.0 / 1700.0) ** (t / 0.075)
         dt = f / SR
-        env = math.exp(-t / 0.075) * min(1.0, (i + 1) / 20.0) * min(1.0, (n - i) / (0.008 * SR))
-        noise += (rng.uniform(-1, 1) - noise) * 0.5
-        v = 0.65 * pulse(phase, dt, 0.3) + 0.55 * noise * math.exp(-t / 0.02)
-        out.append(0.5 * env * v / 1.2)
+        env = math.exp(-t / 0.02) * min(1.0, (i + 1) / 12.0) * min(1.0, (n - i) / (0.006 * SR))
+        noise += (rng.uniform(-1, 1) - noise) * 0.6
+        tone = pulse(phase, dt, duty) - (2 * duty - 1)  # without its DC
+        out.append(env * (tone + 0.6 * noise * math.exp(-t / 0.004)))
         phase = (phase + dt) % 1.0
-    return out
+    return levelled(out, EFFECT_PEAK)
 
 
 def midi_hz(m):
@@ -1313,7 +1333,7 @@ def make_music():
             song.kick(t0 + 3.5 * beat, 0.4)
             song.hat(t0 + 3.5 * beat, 0.10, rng, length=0.09)
     peak = max(max(abs(v) for v in song.l), max(abs(v) for v in song.r))
-    gain = 0.5 / peak  # about -6 dBFS
+    gain = MUSIC_PEAK / peak
     frames = []
     for a, b in zip(song.l, song.r):
         frames.append(a * gain)

@@ -242,7 +242,7 @@ struct SoundCase {
 
 const SoundCase sounds[] = {
     {"audio/selection.wav", 0.08, 0.15},
-    {"audio/shoot.wav", 0.15, 0.25},
+    {"audio/shoot.wav", 0.05, 0.08},
 };
 
 TEST(DataFiles, SoundEffectsAre16BitPcmAt22050Hz) {
