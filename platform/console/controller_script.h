@@ -2,6 +2,7 @@
 // keyboard and pad.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ScriptError {
 // Returns false with the first bad line in error.
 bool parse_controller_script(const std::string& text, const std::string& base_dir,
                              std::vector<ScriptStep>& steps, ScriptError& error);
+
+// The whole of in into text; false when a read fails, even part-way.
+bool read_controller_script(std::FILE* in, std::string& text);
 
 // Reads and parses FILE; on failure fills message with "FILE:LINE: reason".
 bool load_controller_script(const std::string& path, const std::string& base_dir,
