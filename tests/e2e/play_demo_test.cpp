@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <regex>
@@ -95,24 +96,18 @@ std::vector<std::string> listed_shots(const std::vector<std::string>& lines) {
 
 TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
     const std::string source = PELLORIX_SOURCE_DIR;
-    time_t started = 0;
-    ScriptRun run;
-    std::vector<std::string> lines, shots;
-    // Three numbers drawn from 999 coincide about once in 300 runs, leaving
-    // two files; a second run tells that from a demo that takes too few.
-    for (int attempt = 0; attempt < 2 && shots.size() < 3; ++attempt) {
-        started = time(nullptr);
-        run = run_play_sh(source, make_sandbox() + "/play.log", 110);
-        ASSERT_EQ(run.status, 0) << run.output;
-        lines = lines_of(run.output);
-        shots = listed_shots(lines);
-    }
+    const time_t started = time(nullptr);
+    ScriptRun run = run_play_sh(source, make_sandbox() + "/play.log", 110);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines = lines_of(run.output);
+    // A taken number moves on to a free one: three presses, three files.
+    std::vector<std::string> shots = listed_shots(lines);
 
     int no_display = 0;
     for (const auto& line : lines)
         if (line.rfind("No display found", 0) == 0) ++no_display;
     EXPECT_EQ(no_display, 1) << run.output;
-    ASSERT_GE(shots.size(), 3u) << run.output;
+    ASSERT_EQ(shots.size(), 3u) << run.output;
     EXPECT_EQ(std::set<std::string>(shots.begin(), shots.end()).size(), shots.size()) << "listed twice";
 
     std::vector<Image> pictures;
@@ -129,4 +124,6 @@ TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
     }
     // Taken on passes of their own, the enemies elsewhere in each.
     for (size_t i = 1; i < pictures.size(); ++i) EXPECT_FALSE(pictures[i] == pictures[0]) << shots[i];
+    // Screenshots are never overwritten: left behind, every run would use up three of the 999 names.
+    for (const auto& shot : shots) std::remove((source + "/" + shot).c_str());
 }
