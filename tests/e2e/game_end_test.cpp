@@ -146,12 +146,13 @@ struct two_games {
 };
 
 // Starts the program so that game 1 (world 1) starts at `aim` into a second,
-// and game 2 (world 2, the middle of world selection) likewise.
-two_games play_two_games() {
+// and game 2 (world 2, the middle of world selection) likewise. Winning them
+// beforehand must fit in `room` seconds.
+two_games play_two_games(double room) {
     two_games g;
     const std::string sandbox = make_sandbox();
     const std::string menus = "1 -\n1 CROSS\n1 -\n1 RIGHT\n1 CROSS\n";
-    const double start = start_time(5, 1.5);
+    const double start = start_time(5, room);
     const double first_game = start + to_first_game(5);
     std::vector<SceCtrlData> first = winning_samples(1, unsigned(std::floor(first_game)));
     if (first.empty()) return g;
@@ -182,8 +183,9 @@ two_games play_two_games() {
 
 TEST(GameEnd, TwoGamesWonInARowHandOverToWorldSelectionWithTheMusicPlaying) {
     two_games g;
-    // A loaded machine can start the program late enough to miss the second.
-    for (int attempt = 0; attempt < 3 && !g.won; ++attempt) g = play_two_games();
+    // A loaded machine can start the program late enough to miss the second,
+    // or take longer than the room given to win the games beforehand.
+    for (int attempt = 0; attempt < 3 && !g.won; ++attempt) g = play_two_games(2.0 * (attempt + 1));
     ASSERT_TRUE(g.won) << "no game was won in three tries";
     EXPECT_EQ(g.run.status, 0);
 
@@ -213,8 +215,9 @@ struct ended_firing {
 };
 
 // One game in world 2 won with CROSS (fire down) held on its last pass and on
-// for 5 samples after; then the script lets go and ends.
-ended_firing win_firing_down() {
+// for 5 samples after; then the script lets go and ends. Winning it
+// beforehand must fit in `room` seconds.
+ended_firing win_firing_down(double room) {
     ended_firing e;
     const std::string sandbox = make_sandbox();
     const std::string menus = "1 -\n1 CROSS\n1 -\n1 CROSS\n";
@@ -222,7 +225,7 @@ ended_firing win_firing_down() {
     std::vector<SceCtrlData> samples;
     // Not every game can end with CROSS held: look for a second whose game can.
     for (int tries = 0; tries < 10 && samples.empty(); ++tries) {
-        start = start_time(4, 1.0);
+        start = start_time(4, room);
         const unsigned seed = unsigned(std::floor(start + to_first_game(4)));
         samples = winning_samples(2, seed);
         if (samples.empty()) continue;
@@ -245,7 +248,7 @@ TEST(GameEnd, AGameEndedWithCrossHeldEntersWorldSelectionAndNoGame) {
     ended_firing e;
     // Title, world selection, the game: a loaded machine can start the program
     // late enough to miss its second, and the game goes on unwon.
-    for (int attempt = 0; attempt < 3 && e.screens <= 3; ++attempt) e = win_firing_down();
+    for (int attempt = 0; attempt < 3 && e.screens <= 3; ++attempt) e = win_firing_down(2.0 * (attempt + 1));
     ASSERT_GT(e.screens, 3) << "no game was won in three tries";
     EXPECT_EQ(e.run.status, 0);
     EXPECT_EQ(e.screens, 4) << "title, world selection, game, world selection, and no game after it";
