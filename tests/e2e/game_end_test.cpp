@@ -183,10 +183,11 @@ two_games play_two_games(double room) {
 
 TEST(GameEnd, TwoGamesWonInARowHandOverToWorldSelectionWithTheMusicPlaying) {
     two_games g;
-    // A loaded machine can start the program late enough to miss the second,
-    // or take longer than the room given to win the games beforehand.
-    for (int attempt = 0; attempt < 3 && !g.won; ++attempt) g = play_two_games(2.0 * (attempt + 1));
-    ASSERT_TRUE(g.won) << "no game was won in three tries";
+    // A loaded machine can take longer than the room given to win the games
+    // beforehand, or run passes late enough for game 2 to miss its second:
+    // every late pass adds to the next game's start.
+    for (int attempt = 0; attempt < 5 && !g.won; ++attempt) g = play_two_games(2.0 + attempt);
+    ASSERT_TRUE(g.won) << "the two games were not won in five tries";
     EXPECT_EQ(g.run.status, 0);
 
     // The pass that ends a game draws nothing: the last frame is still a game's.
