@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -139,16 +140,40 @@ bool shows_world_selection(const Image& frame) {
     return frame.width == 480 && crop(frame, 0, 0, 480, 80) == crop(background, 0, 0, 480, 80);
 }
 
+// Runs the program, noting the wall-clock time at which each game starts as
+// its trace shows it.
+ProgramRun run_timing_games(const std::string& sandbox, const Options& options, std::vector<double>& starts) {
+    ProgramRun run;
+    std::atomic<bool> done{false};
+    std::thread program([&] {
+        run = run_in(sandbox, options);
+        done = true;
+    });
+    const std::string trace = sandbox + "/trace.txt";
+    const std::string game_start = "scePowerSetClockFrequency 333 333 166\n";
+    while (!done) {
+        const std::string text = read_file(trace);
+        size_t seen = 0;  // the first is start-up's
+        for (size_t at = text.find(game_start); at != std::string::npos; at = text.find(game_start, at + 1)) ++seen;
+        while (starts.size() + 1 < seen) starts.push_back(wall_clock());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    program.join();
+    return run;
+}
+
 struct two_games {
     ProgramRun run;
     size_t first_passes = 0, idle = 0;
     bool won = false;
+    double second_late = 0;  // how much later than its estimate game 2 started
 };
 
 // Starts the program so that game 1 (world 1) starts at `aim` into a second,
-// and game 2 (world 2, the middle of world selection) likewise. Winning them
-// beforehand must fit in `room` seconds.
-two_games play_two_games(double room) {
+// and game 2 (world 2, the middle of world selection) likewise, expecting it
+// `late` seconds after its estimate (0: not measured yet). Winning them beforehand must fit in
+// `room` seconds.
+two_games play_two_games(double room, double late) {
     two_games g;
     const std::string sandbox = make_sandbox();
     const std::string menus = "1 -\n1 CROSS\n1 -\n1 RIGHT\n1 CROSS\n";
@@ -156,9 +181,11 @@ two_games play_two_games(double room) {
     const double first_game = start + to_first_game(5);
     std::vector<SceCtrlData> first = winning_samples(1, unsigned(std::floor(first_game)));
     if (first.empty()) return g;
-    // World selection idles for a second or two, so that game 2 too starts at `aim`.
-    const double after_first = first_game + (first.size() + 1) * tick;
-    const long to_aim = (std::lround((aim - (after_first - std::floor(after_first))) / tick) % 60 + 60) % 60;
+    // World selection idles for a second or two, so that game 2 too starts at
+    // `aim`; or, expected late by a measure that varies either way, mid-second.
+    const double after_first = first_game + (first.size() + 1) * tick + late;
+    const double aim_second = late != 0 ? 0.5 : aim;
+    const long to_aim = (std::lround((aim_second - (after_first - std::floor(after_first))) / tick) % 60 + 60) % 60;
     g.idle = size_t(60 + to_aim);
     const double second_game = after_first + g.idle * tick;
     std::vector<SceCtrlData> second = winning_samples(2, unsigned(std::floor(second_game)));
@@ -175,7 +202,9 @@ two_games play_two_games(double room) {
     // Winning them beforehand took too long: the caller tries again.
     if (wall_clock() > start) return g;
     sleep_until(start);
-    g.run = run_in(sandbox, options);
+    std::vector<double> starts;
+    g.run = run_timing_games(sandbox, options, starts);
+    if (starts.size() == 2) g.second_late = late + starts[1] - second_game;
     g.won = shows_world_selection(read_ppm(g.run.path("selection1.ppm"))) &&
             shows_world_selection(read_ppm(g.run.path("selection2.ppm")));
     return g;
@@ -185,9 +214,10 @@ TEST(GameEnd, TwoGamesWonInARowHandOverToWorldSelectionWithTheMusicPlaying) {
     two_games g;
     // A loaded machine can take longer than the room given to win the games
     // beforehand, or run passes late enough for game 2 to miss its second:
-    // every late pass adds to the next game's start.
-    for (int attempt = 0; attempt < 5 && !g.won; ++attempt) g = play_two_games(2.0 + attempt);
-    ASSERT_TRUE(g.won) << "the two games were not won in five tries";
+    // every late pass adds to the next game's start. A try that missed tells
+    // the next how late to expect it.
+    for (int attempt = 0; attempt < 4 && !g.won; ++attempt) g = play_two_games(2.0 + attempt, g.second_late);
+    ASSERT_TRUE(g.won) << "the two games were not won in four tries";
     EXPECT_EQ(g.run.status, 0);
 
     // The pass that ends a game draws nothing: the last frame is still a game's.
