@@ -171,8 +171,8 @@ struct two_games {
 
 // Starts the program so that game 1 (world 1) starts at `aim` into a second,
 // and game 2 (world 2, the middle of world selection) likewise, expecting it
-// `late` seconds after its estimate (0: not measured yet). Winning them beforehand must fit in
-// `room` seconds.
+// `late` seconds after its estimate (0: not measured yet). Winning them
+// beforehand must fit in `room` seconds.
 two_games play_two_games(double room, double late) {
     two_games g;
     const std::string sandbox = make_sandbox();
