@@ -65,13 +65,18 @@ void fire_shot(partie& p, direction d) {
 }
 
 void act_on_buttons(partie& p, SDL_Surface* screen) {
+    const uint32_t before = p.held_before;
+    p.held_before = p.pad.Buttons;
     switch (p.pad.Buttons) {
         case PSP_CTRL_TRIANGLE: fire_shot(p, up); break;
         case PSP_CTRL_CROSS: fire_shot(p, down); break;
         case PSP_CTRL_SQUARE: fire_shot(p, left); break;
         case PSP_CTRL_CIRCLE: fire_shot(p, right); break;
         case PSP_CTRL_START: pause_game(p, screen); break;
-        case PSP_CTRL_UP: nomduscreenshot("screenshot", rand() % 999, ".png"); break;
+        case PSP_CTRL_UP:
+            // One picture a press: a held UP would stall every pass for a capture.
+            if (before != PSP_CTRL_UP) nomduscreenshot("screenshot", rand() % 999, ".png");
+            break;
         case PSP_CTRL_SELECT: sceKernelExitGame(); break;
         default: break;
     }

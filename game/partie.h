@@ -15,6 +15,9 @@ struct partie {
     SDL_Rect pos_origin;
     uint8_t gone[8];
     SceCtrlData pad;  // the sample read at the beginning of the pass
+    // The word of the pass before. 0 at the start: the game is entered on
+    // world selection's CROSS, so UP in its first pass is a new press.
+    uint32_t held_before = 0;
     SDL_Rect pos_enemy[8];
     SDL_Rect shot[8][4];  // shot[slot][direction]
     int32_t shot_index[4];
@@ -32,6 +35,8 @@ void place_pieces(partie& p);
 // Pass step 1: each ring index that reached 7 starts again.
 void wrap_shot_indices(partie& p);
 // Pass step 3: acts on p.pad.Buttons by exact equality; at most one action.
+// Fire, stick and pause act at every pass they are held; UP takes a
+// screenshot only on the pass where its press begins.
 void act_on_buttons(partie& p, SDL_Surface* screen);
 // A new shot of direction d in the next slot of its ring, placed from pos_ship.
 void fire_shot(partie& p, direction d);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include "menus/menus.h"
+#include "menus/press.h"
 #include "menus/selection_sound.h"
 #include "platform/console/ctrl.h"
 #include "platform/console/loadexec.h"
@@ -74,10 +75,13 @@ int choix(SDL_Surface* screen) {
     sceCtrlSetSamplingCycle(0);
     sceCtrlSetSamplingMode(PSP_CTRL_MODE_ANALOG);
 
+    // CROSS carried over from the title menu or from firing as a game ended
+    // is held at the first sample, so it starts nothing.
+    press_watch watch;
     SceCtrlData pad;
     for (;;) {
         sceCtrlReadBufferPositive(&pad, 1);
-        switch (pad.Buttons) {
+        switch (new_press(watch, pad.Buttons)) {
             case PSP_CTRL_RIGHT:
                 if (index != rightmost) {
                     play_sound(s.sound);

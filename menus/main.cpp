@@ -9,6 +9,7 @@
 
 #include "game/jeu.h"
 #include "menus/menus.h"
+#include "menus/press.h"
 #include "menus/selection_sound.h"
 #include "platform/console/ctrl.h"
 #include "platform/console/loadexec.h"
@@ -53,10 +54,11 @@ void title_menu(SDL_Surface* screen) {
     if (!sound) sound = load_selection_sound();
     Selection selection = select_play;
     bool play = false;
+    press_watch watch;
     SceCtrlData pad;
     while (!play) {
         sceCtrlReadBufferPositive(&pad, 1);
-        switch (pad.Buttons) {
+        switch (new_press(watch, pad.Buttons)) {
             case PSP_CTRL_UP:
                 play_sound(sound);
                 selection = select_play;

@@ -2,9 +2,26 @@
 
 #include "screenshot/screenshot.h"
 
+int free_screenshot_number(int wanted, const bool taken[screenshot_numbers]) {
+    const int start = (wanted % screenshot_numbers + screenshot_numbers) % screenshot_numbers;
+    for (int i = 0; i < screenshot_numbers; ++i) {
+        int number = (start + i) % screenshot_numbers;
+        if (!taken[number]) return number;
+    }
+    return -1;
+}
+
 int nomduscreenshot(const char* base, int number, const char* extension) {
+    // A name counts as taken only once creating it said so: a file that
+    // appears meanwhile is passed over too.
+    bool taken[screenshot_numbers] = {};
     char name[256];
-    std::snprintf(name, sizeof name, "%s.%d%s", base, number, extension);
-    screenshot(name);
+    for (int n = free_screenshot_number(number, taken); n >= 0; n = free_screenshot_number(n, taken)) {
+        std::snprintf(name, sizeof name, "%s.%d%s", base, n, extension);
+        if (screenshot(name) != shot_result::name_taken) return 1;
+        taken[n] = true;
+    }
+    std::fprintf(stderr, "pellorix: no screenshot written: every name from %s.0%s to %s.%d%s is taken\n", base,
+                 extension, base, screenshot_numbers - 1, extension);
     return 1;
 }

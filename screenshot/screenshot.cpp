@@ -1,7 +1,10 @@
 #include "screenshot/screenshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -72,15 +75,23 @@ int shown_frame(void** start, int* width, int* format, int sync) {
 
 }  // namespace
 
-void write_screenshot(const char* file_name, frame_query query) {
-    FILE* file = std::fopen(file_name, "wb");
-    if (!file) return;
+shot_result write_screenshot(const char* file_name, frame_query query) {
+    // Created here or not at all: an earlier picture, or a link, is never written through.
+    int fd = open(file_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? shot_result::name_taken : shot_result::failed;
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        std::remove(file_name);
+        return shot_result::failed;
+    }
     bool written = write_png(file, query);
     // A full medium often shows only when stdio hands over its last buffer.
     if (std::fflush(file) != 0 || std::ferror(file)) written = false;
     if (std::fclose(file) != 0) written = false;
     // Half a picture is worse than none.
     if (!written) std::remove(file_name);
+    return written ? shot_result::written : shot_result::failed;
 }
 
-void screenshot(const char* file_name) { write_screenshot(file_name, shown_frame); }
+shot_result screenshot(const char* file_name) { return write_screenshot(file_name, shown_frame); }

@@ -1,7 +1,21 @@
 // Screenshot of the display to a PNG file.
 #pragma once
 
-// Builds "base.number extension" and captures into it. Returns 1 always.
+// Builds "base.number extension" and captures into it. When a file of that
+// name exists, the capture goes to the next free number counting up, after
+// 998 going on from 0; when every number is taken nothing is written and
+// standard error says so. Returns 1 always.
 int nomduscreenshot(const char* base, int number, const char* extension);
-// Writes the frame being shown to file_name as a 480 x 272 RGB PNG.
-void screenshot(const char* file_name);
+
+enum class shot_result { written, failed, name_taken };
+
+// Creates file_name and writes the frame being shown into it as a 480 x 272
+// RGB PNG. A file already there is never touched: that is name_taken.
+shot_result screenshot(const char* file_name);
+
+constexpr int screenshot_numbers = 999;
+
+// The first number that is not taken, counting up from wanted and after 998
+// going on from 0; -1 when all are taken. A wanted outside 0 to 998 counts
+// from its remainder.
+int free_screenshot_number(int wanted, const bool taken[screenshot_numbers]);

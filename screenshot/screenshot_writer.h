@@ -1,11 +1,13 @@
 // The capture itself, with the display's frame-buffer query passed in so that
 // tests can hand it frame buffers of their own.
 #pragma once
+#include "screenshot/screenshot.h"
 
 // Shaped like sceDisplayGetFrameBuf: stores start, width in pixels and format
 // code of the frame to capture; a negative result means there is none.
 using frame_query = int (*)(void** start, int* width, int* format, int sync);
 
-// Writes the frame that query reports to file_name as a 480 x 272 RGB PNG.
-// A capture that fails leaves no file of that name behind.
-void write_screenshot(const char* file_name, frame_query query);
+// Creates file_name, never over an existing file, and writes the frame that
+// query reports into it as a 480 x 272 RGB PNG. A capture that fails leaves
+// no file of that name behind.
+shot_result write_screenshot(const char* file_name, frame_query query);

@@ -1,19 +1,26 @@
 #include "platform/console/controller_script.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
 
 
-// Whole-token integer in [low, high]; base 0 takes 0x hex as well as decimal.
+// Whole-token integer in [low, high], decimal or 0x hexadecimal, digits only.
+// A leading 0 is no octal: "010" is ten.
 bool to_number(const std::string& token, long long low, long long high, long long& value) {
-    if (token.empty() || token[0] == '-' || token[0] == '+') return false;
+    const bool hex = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+    const char* digits = token.c_str() + (hex ? 2 : 0);
+    if (!*digits) return false;
+    for (const char* c = digits; *c; ++c)
+        if (!(hex ? std::isxdigit(static_cast<unsigned char>(*c)) : std::isdigit(static_cast<unsigned char>(*c))))
+            return false;
     errno = 0;
     char* end = nullptr;
-    long long v = std::strtoll(token.c_str(), &end, 0);
+    long long v = std::strtoll(digits, &end, hex ? 16 : 10);
     if (errno != 0 || *end != '\0' || v < low || v > high) return false;
     value = v;
     return true;
@@ -149,17 +156,27 @@ bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds)
     return fixed;
 }
 
+bool read_controller_script(std::FILE* in, std::string& text) {
+    text.clear();
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    // A directory opens, then fails at its first read: that is no empty script.
+    return !std::ferror(in);
+}
+
 bool load_controller_script(const std::string& path, const std::string& base_dir,
                             std::vector<ScriptStep>& steps, std::string& message) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    bool read = in && read_controller_script(in, text);
+    if (in) std::fclose(in);
+    if (!read) {
         message = path + ": can't be read";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     ScriptError error;
-    if (!parse_controller_script(text.str(), base_dir, steps, error)) {
+    if (!parse_controller_script(text, base_dir, steps, error)) {
         message = path + ":" + std::to_string(error.line) + ": " + error.reason;
         return false;
     }

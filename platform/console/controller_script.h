@@ -2,6 +2,7 @@
 // keyboard and pad.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ bool parse_controller_script(const std::string& text, const std::string& base_di
 // The time() a script fixes for the whole run, from its last time line; false
 // when it has none.
 bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds);
+
+// The whole of in into text; false when a read fails, even part-way.
+bool read_controller_script(std::FILE* in, std::string& text);
 
 // Reads and parses FILE; on failure fills message with "FILE:LINE: reason".
 bool load_controller_script(const std::string& path, const std::string& base_dir,

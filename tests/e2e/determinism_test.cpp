@@ -45,7 +45,7 @@ std::string snap_name(size_t pass) {
 
 // One sample a line, each after a snap of the frame the pass before drew.
 std::string script_for(const std::vector<SceCtrlData>& game) {
-    std::string script = "time " + std::to_string(fixed_time) + "\n1 CROSS\n1 -\n1 CROSS\n";
+    std::string script = "time " + std::to_string(fixed_time) + "\n1 -\n1 CROSS\n1 -\n1 CROSS\n";
     for (size_t pass = 0; pass < game.size(); ++pass) {
         script += "snap " + snap_name(pass) + "\n";
         if (pass == paused_pass)

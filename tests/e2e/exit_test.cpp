@@ -19,7 +19,7 @@ TEST(Exit, ExitRunsTheHandlerChainAndKeepsItsStatus) {
 }
 
 TEST(Exit, ExitFromWorldSelectionToo) {
-    ProgramRun run = run_pellorix({.script = "1 CROSS\n2 -\nexit 0\n"});
+    ProgramRun run = run_pellorix({.script = "1 -\n1 CROSS\n2 -\nexit 0\n"});
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(run.exists("stdout.txt"));
     EXPECT_FALSE(run.exists("stderr.txt"));
@@ -60,9 +60,37 @@ TEST(Exit, MissingScriptIsRefused) {
     EXPECT_NE(run.terminal_err.find("no-such-script.txt"), std::string::npos);
 }
 
+TEST(Exit, ADirectoryAsTheScriptIsRefusedLikeAFileThatCantBeRead) {
+    std::string sandbox = make_sandbox();
+    std::string dir = sandbox + "/scripts";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ProgramRun run = run_in(sandbox, {.env = {"PELLORIX_CONTROLLER=" + dir}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.terminal_err.find(dir + ": can't be read"), std::string::npos) << run.terminal_err;
+    EXPECT_TRUE(run.trace_lines().empty()) << "nothing ran";
+    EXPECT_FALSE(run.exists("stdout.txt"));
+}
+
+TEST(Exit, ScriptNumbersAreDecimalOrHexadecimal) {
+    // The exit status shows how the number was read: a leading 0 is no octal.
+    struct Case {
+        const char* script;
+        int status;
+    };
+    const Case cases[] = {
+        {"1 -\nexit 010\n", 10},
+        {"08 -\nexit 08\n", 8},
+        {"0x2 -\nexit 0x1F\n", 31},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = run_pellorix({.script = c.script});
+        EXPECT_EQ(run.status, c.status) << c.script << run.terminal_err;
+    }
+}
+
 TEST(Exit, TheBannerShowsForOneAndAHalfSeconds) {
     auto start = std::chrono::steady_clock::now();
-    ProgramRun run = run_pellorix({.script = "1 SELECT\n"});
+    ProgramRun run = run_pellorix({.script = "1 -\n1 SELECT\n"});
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.status, 0);
     EXPECT_GE(seconds, 1.5);
@@ -73,7 +101,7 @@ TEST(Exit, RelativePathsResolveAgainstTheProgramsDirectory) {
     std::string elsewhere = make_sandbox();
     // Started from another directory: the seams resolve there, the program's
     // own files beside the program.
-    ProgramRun run = run_in(sandbox, {.script = "1 CROSS\n1 -\nsnap there.ppm\n1 SELECT\n",
+    ProgramRun run = run_in(sandbox, {.script = "1 -\n1 CROSS\n1 -\nsnap there.ppm\n1 SELECT\n",
                                .env = {"PELLORIX_CONTROLLER=" + sandbox + "/script.txt"},
                                .start_dir = elsewhere});
     EXPECT_EQ(run.status, 0);

@@ -64,7 +64,7 @@ bool any_red(const Image& frame) {
 TEST(GamePause, StartPausesUntilStartAndNothingElseCounts) {
     Options options;
     options.script =
-        "1 CROSS\n1 CROSS\n"  // world 2
+        "1 -\n1 CROSS\n1 -\n1 CROSS\n"  // world 2
         "5 -\nsnap before.ppm\n"
         "1 START 0 128\n"     // the pass that pauses pushes the stick left
         "snap paused.ppm\n"

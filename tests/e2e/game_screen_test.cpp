@@ -19,7 +19,7 @@ namespace {
 // Title menu's Play, then world selection's moves from the middle, then CROSS.
 std::string enter_world(int world) {
     const char* moves[] = {"", "1 RIGHT\n", "", "1 LEFT\n"};
-    return std::string("1 CROSS\n") + moves[world] + "1 CROSS\n";
+    return std::string("1 -\n1 CROSS\n1 -\n") + moves[world] + "1 CROSS\n";
 }
 
 ProgramRun play(const std::string& script, bool disk_audio = false) {

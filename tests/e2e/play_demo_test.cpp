@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <regex>
@@ -97,7 +98,8 @@ std::vector<std::string> listed_shots(const std::vector<std::string>& lines) {
 TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
     const std::string source = PELLORIX_SOURCE_DIR;
     const time_t started = time(nullptr);
-    // The demo fixes time(), so its three screenshot numbers are the same at every run.
+    // The demo fixes time(), and a taken number moves on to a free one: three
+    // presses, three files.
     const ScriptRun run = run_play_sh(source, make_sandbox() + "/play.log", 110);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> lines = lines_of(run.output), shots = listed_shots(lines);
@@ -123,6 +125,8 @@ TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
     }
     // Taken on passes of their own, the enemies elsewhere in each.
     for (size_t i = 1; i < pictures.size(); ++i) EXPECT_FALSE(pictures[i] == pictures[0]) << shots[i];
+    // Screenshots are never overwritten: left behind, every run would use up three of the 999 names.
+    for (const auto& shot : shots) std::remove((source + "/" + shot).c_str());
 }
 
 TEST(PlayDemo, TheDemoClearsAWorldAndComesBackToWorldSelection) {

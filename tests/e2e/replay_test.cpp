@@ -71,7 +71,7 @@ TEST(Replay, ARecordingPlaysBackTheSameFramesAndScreenshots) {
     };
     std::vector<SceCtrlData> game = winning_samples(3, fixed_time, opening);
     ASSERT_FALSE(game.empty());
-    std::vector<SceCtrlData> samples = {sample(PSP_CTRL_CROSS), sample(0), sample(PSP_CTRL_LEFT), sample(0),
+    std::vector<SceCtrlData> samples = {sample(0), sample(PSP_CTRL_CROSS), sample(0), sample(PSP_CTRL_LEFT), sample(0),
                                         sample(PSP_CTRL_CROSS)};
     const size_t game_start = samples.size();
     samples.insert(samples.end(), game.begin(), game.end());
@@ -121,7 +121,7 @@ TEST(Replay, ARecordingPlaysBackTheSameFramesAndScreenshots) {
 
 TEST(Replay, ARecordingCutOffByAKillPlaysBackUpToTheCut) {
     // Far longer than the run is let go on: the program is killed part-way.
-    std::string script = "1 CROSS\n1 -\n1 CROSS\n";
+    std::string script = "1 -\n1 CROSS\n1 -\n1 CROSS\n";
     for (int i = 0; i < 2000; ++i) script += "7 - 255 128\n5 TRIANGLE\n9 - 0 0\n";
     Options options = recording(script);
     options.timeout_seconds = 8;
@@ -146,7 +146,7 @@ TEST(Replay, ARecordingCutOffByAKillPlaysBackUpToTheCut) {
 TEST(Replay, ATimeLinePlacesTheEnemiesAlikeAtEveryRun) {
     auto game_frame = [](unsigned t) {
         Options options;
-        options.script = "time " + std::to_string(t) + "\n1 CROSS\n1 -\n1 CROSS\n2 -\nsnap game.ppm\n";
+        options.script = "time " + std::to_string(t) + "\n1 -\n1 CROSS\n1 -\n1 CROSS\n2 -\nsnap game.ppm\n";
         ProgramRun run = run_pellorix(options);
         EXPECT_EQ(run.status, 0);
         return run.read("game.ppm");

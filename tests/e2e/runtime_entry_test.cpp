@@ -53,7 +53,7 @@ std::vector<std::string> thread_names(int pid) {
 TEST(RuntimeEntry, TheProgramRunsOnAThreadNamedUserMain) {
     std::string sandbox = make_sandbox();
     ProgramRun run;
-    std::thread program([&] { run = run_in(sandbox, {.script = "1 CROSS\n240 -\n"}); });
+    std::thread program([&] { run = run_in(sandbox, {.script = "1 -\n1 CROSS\n240 -\n"}); });
     std::vector<std::string> names;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < deadline) {

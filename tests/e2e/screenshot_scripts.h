@@ -14,6 +14,7 @@ namespace shot_e2e {
 
 // Play on the title menu, then world 2, then a few passes of the game.
 inline const std::string into_game =
+    "1 -\n"
     "1 CROSS\n"
     "1 -\n"
     "1 CROSS\n"

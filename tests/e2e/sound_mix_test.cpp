@@ -108,7 +108,7 @@ size_t clipped(const samples& audio) {
 // world 2 (world selection's middle) and one shot.
 std::vector<samples> sounds_alone() {
     ProgramRun run = run_in(sandbox_without_music(),
-                            {.script = "1 CROSS\n30 -\n1 CROSS\n30 -\n1 TRIANGLE\n30 -\n", .disk_audio = true});
+                            {.script = "1 -\n1 CROSS\n30 -\n1 CROSS\n30 -\n1 TRIANGLE\n30 -\n", .disk_audio = true});
     EXPECT_EQ(run.status, 0);
     return sounds_apart(run.audio());
 }
@@ -120,7 +120,7 @@ TEST(SoundMix, AutoFireInEveryDirectionOverTheMusicNeverClipsAndOneShotStandsOut
     EXPECT_LE(shot.size(), at_seconds(0.08)) << "a short shot, so that auto-fire rattles";
 
     // 2.5 s of music, one shot, 1 s of music, then 10 s of auto-fire.
-    ProgramRun run = run_pellorix({.script = "1 CROSS\n1 -\n1 CROSS\n150 -\n1 TRIANGLE\n59 -\n"
+    ProgramRun run = run_pellorix({.script = "1 -\n1 CROSS\n1 -\n1 CROSS\n150 -\n1 TRIANGLE\n59 -\n"
                                              "150 TRIANGLE\n150 CIRCLE\n150 SQUARE\n150 CROSS\n30 -\n",
                                    .disk_audio = true});
     EXPECT_EQ(run.status, 0);
@@ -165,7 +165,7 @@ ProgramRun won_game_then_moves() {
     constexpr unsigned fixed_time = 1700000000;
     std::vector<SceCtrlData> won = winning_samples(2, fixed_time);
     EXPECT_FALSE(won.empty()) << "the player wins the game";
-    return run_pellorix({.script = "time " + std::to_string(fixed_time) + "\n1 CROSS\n1 -\n1 CROSS\n" +
+    return run_pellorix({.script = "time " + std::to_string(fixed_time) + "\n1 -\n1 CROSS\n1 -\n1 CROSS\n" +
                                    script_of(won) + "1 -\nsnap selection.ppm\n89 -\n1 RIGHT\n89 -\n1 LEFT\n90 -\n",
                          .disk_audio = true});
 }

@@ -14,7 +14,7 @@ std::vector<std::string> first_lines(const ProgramRun& run, size_t n) {
 }  // namespace
 
 TEST(Startup, TracesClockBannerAndDelayInOrder) {
-    ProgramRun run = run_pellorix({.script = "1 SELECT\n"});
+    ProgramRun run = run_pellorix({.script = "1 -\n1 SELECT\n"});
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> expected = {
         "scePowerSetClockFrequency 333 333 166",

@@ -1,6 +1,7 @@
 // The title menu, driven through build/pellorix.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/menu_sounds.h"
 #include "tests/support/pictures.h"
 #include "tests/support/run_program.h"
 
@@ -27,13 +28,15 @@ TEST(TitleMenu, UpAndDownMoveTheHighlight) {
     ProgramRun run = run_pellorix({.script =
                                 "1 -\nsnap 0.ppm\n"
                                 "1 DOWN\nsnap 1.ppm\n"
-                                "1 DOWN\nsnap 2.ppm\n"
+                                "1 -\n1 DOWN\nsnap 2.ppm\n"
                                 "1 UP\nsnap 3.ppm\n"
-                                "1 UP\nsnap 4.ppm\n"
-                                "3 DOWN\nsnap 5.ppm\n"});
+                                "1 -\n1 UP\nsnap 4.ppm\n"
+                                "3 DOWN\nsnap 5.ppm\n"
+                                "1 DOWN+LEFT\n1 UP+LEFT\n1 UP\nsnap 6.ppm\n"});
     ASSERT_EQ(run.status, 0) << run.terminal_err;
-    const char* expected[] = {"play", "exit", "exit", "play", "play", "exit"};
-    for (int i = 0; i < 6; ++i) {
+    // The last: a combination let go to UP alone is a press of UP.
+    const char* expected[] = {"play", "exit", "exit", "play", "play", "exit", "play"};
+    for (int i = 0; i < 7; ++i) {
         Image frame = read_ppm(run.path(std::to_string(i) + ".ppm"));
         ASSERT_EQ(frame.width, 480);
         EXPECT_EQ(highlighted(frame), expected[i]) << "snap " << i;
@@ -83,8 +86,46 @@ TEST(TitleMenu, MovesPlayTheSelectionSound) {
     }
 }
 
+TEST(TitleMenu, UpOrDownHeldPlaysTheSoundOnce) {
+    // A tap first, as the measure of one sound; then the same button held 1.5 s.
+    for (const char* button : {"DOWN", "UP"}) {
+        SCOPED_TRACE(button);
+        const std::string b = button;
+        ProgramRun run = run_pellorix({.script = "20 -\n1 " + b + "\n60 -\n90 " + b + "\n40 -\n", .disk_audio = true});
+        EXPECT_EQ(run.status, 0);
+        std::vector<menu_sounds::sound_run> runs = menu_sounds::sound_runs(run.audio());
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_TRUE(menu_sounds::same_sound(runs[1], runs[0]))
+            << "held: " << (runs[1].to - runs[1].from) << " samples, energy " << runs[1].energy << "; tapped: "
+            << (runs[0].to - runs[0].from) << " samples, energy " << runs[0].energy;
+    }
+}
+
+TEST(TitleMenu, WhatIsHeldAtTheFirstSampleCountsOnlyOncePressedAgain) {
+    // Held from before the menu's first sample: CROSS neither enters world
+    // selection nor, on Exit, ends the program; SELECT does not end it either.
+    struct Case {
+        const char* script;
+        int status;
+        const char* lit;
+    };
+    const Case cases[] = {
+        {"10 CROSS\nsnap a.ppm\nexit 7\n", 7, "play"},
+        {"10 SELECT\nsnap a.ppm\nexit 7\n", 7, "play"},
+        {"10 DOWN\nsnap a.ppm\nexit 7\n", 7, "play"},
+        {"10 CROSS\n1 -\n1 CROSS\n1 -\nsnap a.ppm\nexit 7\n", 7, "neither"},  // world selection
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = run_pellorix({.script = c.script});
+        EXPECT_EQ(run.status, c.status) << c.script;
+        Image frame = read_ppm(run.path("a.ppm"));
+        ASSERT_EQ(frame.width, 480) << c.script;
+        EXPECT_EQ(highlighted(frame), c.lit) << c.script;
+    }
+}
+
 TEST(TitleMenu, CrossOnExitEndsTheProgram) {
-    ProgramRun run = run_pellorix({.script = "1 DOWN\n1 CROSS\nexit 7\n"});
+    ProgramRun run = run_pellorix({.script = "1 -\n1 DOWN\n1 CROSS\nexit 7\n"});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.exists("stdout.txt"));
     EXPECT_TRUE(run.exists("stderr.txt"));
@@ -92,7 +133,7 @@ TEST(TitleMenu, CrossOnExitEndsTheProgram) {
 }
 
 TEST(TitleMenu, SelectEndsTheProgramLeavingTheLogs) {
-    for (const char* script : {"1 SELECT\nexit 7\n", "1 DOWN\n1 SELECT\nexit 7\n"}) {
+    for (const char* script : {"1 -\n1 SELECT\nexit 7\n", "1 -\n1 DOWN\n1 SELECT\nexit 7\n"}) {
         ProgramRun run = run_pellorix({.script = script});
         EXPECT_EQ(run.status, 0) << script;
         EXPECT_TRUE(run.exists("stdout.txt")) << script;

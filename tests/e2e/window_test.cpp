@@ -307,9 +307,9 @@ private:
 
 // Into each screen, from the title menu.
 constexpr const char* to_title_menu = "";
-constexpr const char* to_world_selection = "1 CROSS\n2 -\n";
-constexpr const char* to_game = "1 CROSS\n2 -\n1 CROSS\n30 - 255 0\n1 CROSS\n3 -\n";
-constexpr const char* to_pause = "1 CROSS\n2 -\n1 CROSS\n30 - 0 255\n1 TRIANGLE\n3 -\n1 START\n5 -\n";
+constexpr const char* to_world_selection = "1 -\n1 CROSS\n2 -\n";
+constexpr const char* to_game = "1 -\n1 CROSS\n2 -\n1 CROSS\n30 - 255 0\n1 CROSS\n3 -\n";
+constexpr const char* to_pause = "1 -\n1 CROSS\n2 -\n1 CROSS\n30 - 0 255\n1 TRIANGLE\n3 -\n1 START\n5 -\n";
 }  // namespace
 
 #ifdef HAVE_XLIB

@@ -1,6 +1,13 @@
 #include "platform/console/controller_script.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 std::vector<ScriptStep> parse_ok(const std::string& text) {
@@ -64,6 +71,10 @@ TEST(ControllerScript, RefusesBadLinesNamingTheLine) {
         {"exit two", "exit takes"},        {"5.5 -", "sample count"},
         {"time", "time takes"},            {"time -1", "time takes"},
         {"time 2147483648", "time takes"}, {"time 1 2", "time takes"},
+        {"09a -", "sample count"},         {"0x -", "sample count"},
+        {"0x0x10 -", "sample count"},      {"2 0x", "bad button number"},
+        {"2 0xg", "bad button number"},    {"2 - 0x100 0", "0 to 255"},
+        {"exit 0400", "exit takes"},       {"+5 -", "sample count"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptStep> steps;
@@ -73,6 +84,77 @@ TEST(ControllerScript, RefusesBadLinesNamingTheLine) {
         EXPECT_EQ(error.line, 3) << c.line;
         EXPECT_NE(error.reason.find(c.reason_part), std::string::npos) << c.line << ": " << error.reason;
     }
+}
+
+TEST(ControllerScript, NumbersAreDecimalOrHexadecimalNeverOctal) {
+    auto steps = parse_ok(
+        "010 -\n"
+        "08 - 010 0255\n"
+        "0x10 0x4000 0x0a 0XFF\n"
+        "1 010\n"
+        "1 0X1f\n"
+        "exit 010\n");
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].count, 10);
+    EXPECT_EQ(steps[1].count, 8);
+    EXPECT_EQ(steps[1].lx, 10);
+    EXPECT_EQ(steps[1].ly, 255);
+    EXPECT_EQ(steps[2].count, 16);
+    EXPECT_EQ(steps[2].buttons, 0x4000u);
+    EXPECT_EQ(steps[2].lx, 10);
+    EXPECT_EQ(steps[2].ly, 255);
+    EXPECT_EQ(steps[3].buttons, 10u);
+    EXPECT_EQ(steps[4].buttons, 0x1Fu);
+    EXPECT_EQ(steps[5].status, 10);
+}
+
+namespace {
+// Reads that give `good` bytes of a script and then fail.
+struct failing_source {
+    std::string good;
+    size_t at = 0;
+};
+
+ssize_t read_then_fail(void* cookie, char* buffer, size_t size) {
+    auto* source = static_cast<failing_source*>(cookie);
+    if (source->at == source->good.size()) {
+        errno = EIO;
+        return -1;
+    }
+    size_t n = std::min(size, source->good.size() - source->at);
+    source->good.copy(buffer, n, source->at);
+    source->at += n;
+    return ssize_t(n);
+}
+}  // namespace
+
+TEST(ControllerScript, AReadThatFailsPartWayIsNoScript) {
+    // Whole lines came through before the failure: they must not play as the script.
+    failing_source source{"1 -\n1 CROSS\n"};
+    FILE* in = fopencookie(&source, "r", {read_then_fail, nullptr, nullptr, nullptr});
+    ASSERT_NE(in, nullptr);
+    std::string text;
+    EXPECT_FALSE(read_controller_script(in, text));
+    EXPECT_EQ(source.at, source.good.size()) << "the failure came after the good lines";
+    fclose(in);
+
+    // The same lines from a source that ends cleanly are the script.
+    char good[] = "1 -\n1 CROSS\n";
+    in = fmemopen(good, sizeof good - 1, "r");
+    ASSERT_NE(in, nullptr);
+    EXPECT_TRUE(read_controller_script(in, text));
+    EXPECT_EQ(text, good);
+    fclose(in);
+}
+
+TEST(ControllerScript, ADirectoryIsRefusedLikeAFileThatCantBeRead) {
+    std::string dir = (std::filesystem::temp_directory_path() / "script-dir-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::vector<ScriptStep> steps;
+    std::string message;
+    EXPECT_FALSE(load_controller_script(dir, "", steps, message));
+    EXPECT_EQ(message, dir + ": can't be read");
+    rmdir(dir.c_str());
 }
 
 TEST(ControllerScript, MessageNamesFileAndLine) {

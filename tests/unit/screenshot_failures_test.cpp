@@ -46,10 +46,26 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-void capture(const std::string& path, const frame& f) {
+shot_result capture(const std::string& path, const frame& f) {
     shot_test::reported = f;
-    write_screenshot(path.c_str(), shot_test::query_reported);
+    return write_screenshot(path.c_str(), shot_test::query_reported);
 }
+
+// Files stop growing at `bytes` for the life of this object, as on a full
+// medium: writes past it fail instead of raising SIGXFSZ.
+struct file_size_limit {
+    rlimit saved{};
+    void (*saved_handler)(int);
+    explicit file_size_limit(rlim_t bytes) : saved_handler(signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small{bytes, saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~file_size_limit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, saved_handler);
+    }
+};
 
 // Standard error sent to a file for the life of this object.
 struct stderr_to {
@@ -99,8 +115,7 @@ TEST(ScreenshotFailures, FrameQueryThatFailsLeavesNoFile) {
         SCOPED_TRACE("result " + std::to_string(f.result) + ", width " + std::to_string(f.width));
         scratch_dir dir;
         std::string path = dir.file("screenshot.5.png");
-        test_support::write_file(path, "an earlier picture");
-        capture(path, f);
+        EXPECT_EQ(capture(path, f), shot_result::failed);
         EXPECT_TRUE(dir.names().empty());
     }
 }
@@ -109,27 +124,43 @@ TEST(ScreenshotFailures, FullMediumLeavesNoFileAndLibpngSaysWhy) {
     struct medium_case {
         const char* what;
         const std::vector<uint8_t>* pixels;
+        rlim_t room;          // bytes the medium takes
         bool libpng_notices;  // the data outgrows stdio's buffer while libpng writes
     };
     const medium_case cases[] = {
-        {"noise: libpng's write fails", &noise(), true},
-        {"flat: only the last flush fails", &flat, false},
+        {"noise: libpng's write fails", &noise(), 64 * 1024, true},
+        {"flat: only the last flush fails", &flat, 100, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         scratch_dir dir;
         std::string path = dir.file("screenshot.3.png");
-        ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+        shot_result result;
         {
             stderr_to log(dir.file("stderr.txt"));
-            capture(path, {0, c.pixels->data(), 512, 3});
+            file_size_limit full(c.room);
+            result = capture(path, {0, c.pixels->data(), 512, 3});
         }
+        EXPECT_EQ(result, shot_result::failed);
         EXPECT_FALSE(exists(path));
         std::string said = test_support::read_file(dir.file("stderr.txt"));
-        if (c.libpng_notices) {
-            EXPECT_NE(said.find("libpng error"), std::string::npos) << said;
-        }
+        EXPECT_EQ(said.find("libpng error") != std::string::npos, c.libpng_notices) << said;
     }
+}
+
+TEST(ScreenshotFailures, ANameTakenIsLeftAsItWasAndTheFrameIsNotAskedFor) {
+    scratch_dir dir;
+    const std::string kept = dir.file("screenshot.5.png");
+    test_support::write_file(kept, "an earlier picture");
+    mkdir(dir.file("screenshot.6.png").c_str(), 0755);
+    for (const std::string& path : {kept, dir.file("screenshot.6.png")}) {
+        SCOPED_TRACE(path);
+        shot_test::queries = 0;
+        EXPECT_EQ(capture(path, {0, flat.data(), 512, 3}), shot_result::name_taken);
+        EXPECT_EQ(shot_test::queries, 0);
+    }
+    EXPECT_EQ(test_support::read_file(kept), "an earlier picture");
+    EXPECT_EQ(dir.names().size(), 2u);
 }
 
 TEST(ScreenshotFailures, FileSizeLimitMidFileLeavesNoFile) {
@@ -165,12 +196,15 @@ TEST(ScreenshotFailures, ThousandFailedCapturesLeaveNothingBehind) {
     std::string full = dir.file("screenshot.1.png");
     std::string unopenable = dir.file("missing/screenshot.2.png");
     std::string unshown = dir.file("screenshot.3.png");
+    std::string taken = dir.file("screenshot.4.png");
+    test_support::write_file(taken, "kept");
     auto one_of_each = [&](int n) {
+        file_size_limit medium(16 * 1024);
         for (int i = 0; i < n; ++i) {
-            symlink("/dev/full", full.c_str());
-            capture(full, {0, noise().data(), 512, 3});
+            EXPECT_EQ(capture(full, {0, noise().data(), 512, 3}), shot_result::failed);
             capture(unopenable, {0, flat.data(), 512, 3});
             capture(unshown, {-1, flat.data(), 512, 3});
+            EXPECT_EQ(capture(taken, {0, flat.data(), 512, 3}), shot_result::name_taken);
         }
     };
     int descriptors = shot_test::open_descriptors();
@@ -178,13 +212,14 @@ TEST(ScreenshotFailures, ThousandFailedCapturesLeaveNothingBehind) {
         stderr_to quiet("/dev/null");
         one_of_each(1);  // whatever stdio and libpng set up once is not a leak
         long in_use = long(mallinfo2().uordblks);
-        one_of_each(333);
+        one_of_each(250);
         long grown = long(mallinfo2().uordblks) - in_use;
-        // One lost row buffer a capture would already be 480 KiB.
+        // One lost row buffer a capture would already be 360 KiB.
         EXPECT_LT(grown, 16 * 1024) << "bytes still allocated after 1000 failed captures";
     }
     EXPECT_EQ(shot_test::open_descriptors(), descriptors);
-    EXPECT_TRUE(dir.names().empty());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"screenshot.4.png"});
+    EXPECT_EQ(test_support::read_file(taken), "kept");
 }
 
 }  // namespace

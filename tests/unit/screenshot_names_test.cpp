@@ -65,13 +65,40 @@ TEST_F(ScreenshotNames, NumberGoesBetweenBaseAndExtension) {
     EXPECT_EQ(names, (std::vector<std::string>{"screenshot.0.png", "screenshot.7.png", "screenshot.998.png"}));
 }
 
-TEST_F(ScreenshotNames, SameNumberTwiceKeepsOnlyTheSecondPicture) {
+TEST_F(ScreenshotNames, ATakenNumberGoesToTheNextFreeOneAndKeepsTheEarlierPicture) {
     show(255, 0, 0);
     nomduscreenshot("screenshot", 7, ".png");
     show(0, 0, 255);
     nomduscreenshot("screenshot", 7, ".png");
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"screenshot.7.png"});
-    expect_picture("screenshot.7.png", 0, 0, 255);
+    show(0, 255, 0);
+    nomduscreenshot("screenshot", 7, ".png");
+    std::vector<std::string> names = dir.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"screenshot.7.png", "screenshot.8.png", "screenshot.9.png"}));
+    expect_picture("screenshot.7.png", 255, 0, 0);
+    expect_picture("screenshot.8.png", 0, 0, 255);
+    expect_picture("screenshot.9.png", 0, 255, 0);
+}
+
+TEST_F(ScreenshotNames, After998TheCountGoesOnFrom0) {
+    test_support::write_file(dir.file("screenshot.998.png"), "kept");
+    show(9, 8, 7);
+    nomduscreenshot("screenshot", 998, ".png");
+    EXPECT_EQ(test_support::read_file(dir.file("screenshot.998.png")), "kept");
+    expect_picture("screenshot.0.png", 9, 8, 7);
+}
+
+TEST_F(ScreenshotNames, ALinkUnderTheNameIsNotWrittenThrough) {
+    // Whatever the name is, even a link to a file elsewhere, it is left alone.
+    const std::string target = dir.file("elsewhere.txt");
+    test_support::write_file(target, "not a picture");
+    ASSERT_EQ(symlink(target.c_str(), dir.file("screenshot.5.png").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dir.file("screenshot.6.png").c_str()), 0);
+    show(1, 2, 3);
+    nomduscreenshot("screenshot", 5, ".png");
+    EXPECT_EQ(test_support::read_file(target), "not a picture");
+    EXPECT_FALSE(test_support::file_exists(dir.file("nowhere"))) << "a dangling link was followed";
+    expect_picture("screenshot.7.png", 1, 2, 3);
 }
 
 TEST_F(ScreenshotNames, NameIsCutToItsBuffer) {
