@@ -299,7 +299,13 @@ class Page:
 
     def canvas(self):
         """The canvas at 1x, RGB; None before the page has it at the console's size."""
-        value = self.tools.evaluate(CANVAS_RGB)
+        try:
+            value = self.tools.evaluate(CANVAS_RGB)
+        except RuntimeError as error:
+            # A page being loaded again has no context to evaluate in yet.
+            if "navigated" in str(error) or "context" in str(error):
+                return None
+            raise
         return base64.b64decode(value[2]) if value else None
 
     def key(self, name, down):
