@@ -449,6 +449,14 @@ def play(page, snaps, url, site_data):
     page.press("STICK_DOWN", 10)
     moved = page.settle()
     check(len(differing(before, moved)) > 0, "the ship moves with the stick keys")
+    # Only the blit's write-back holds the ship at the left edge: 100 samples of
+    # 6 pixels take it far past it, and 5 back must bring it into view at x 30.
+    page.press("STICK_LEFT", 100)
+    at_edge = page.settle()
+    page.press("STICK_RIGHT", 5)
+    back = page.settle()
+    near_edge = [p for p in differing(at_edge, back) if p[0] < 120]
+    check(len(near_edge) > 50, f"the ship is held at the left edge ({len(near_edge)} pixels change near it)")
     for button in ("SQUARE", "CIRCLE", "TRIANGLE", "CROSS"):
         page.press(button)
         shot = None
