@@ -5,3 +5,10 @@ cd "$(dirname "$0")"
 tools/install_deps.sh xvfb x11-apps libx11-dev
 tools/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# The web edition in headless Chromium; skipped only when its packages can't be installed.
+if tools/install_deps.sh emscripten chromium dpkg-dev python3; then
+    tests/web/run.sh
+else
+    echo "SKIPPED: the web edition's browser test (emscripten or chromium could not be installed)"
+fi

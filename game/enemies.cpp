@@ -45,9 +45,10 @@ void hits(partie& p, int i) {
     }
 }
 
+// The rectangle's coordinates are copied in and written back: some SDLs give
+// them another width than Sint16.
 void dodge(partie& p, int i) {
-    Sint16& ex = p.pos_enemy[i].x;
-    Sint16& ey = p.pos_enemy[i].y;
+    Sint16 ex = Sint16(p.pos_enemy[i].x), ey = Sint16(p.pos_enemy[i].y);
     for (const auto& slot : p.shot) {
         int sx = slot[left].x, sy = slot[left].y;
         if (ex < sx && sx <= ex + 65 && ey - 5 < sy && sy <= ey + 65) {  // D1
@@ -72,16 +73,19 @@ void dodge(partie& p, int i) {
             if (ex < 445) ex = moved(ex, 10);
         }
     }
+    p.pos_enemy[i].x = ex;
+    p.pos_enemy[i].y = ey;
 }
 
 void chase(partie& p, int i) {
-    Sint16& ex = p.pos_enemy[i].x;
-    Sint16& ey = p.pos_enemy[i].y;
+    Sint16 ex = Sint16(p.pos_enemy[i].x), ey = Sint16(p.pos_enemy[i].y);
     const int shx = p.pos_ship.x, shy = p.pos_ship.y;
     if (ex - 100 <= shx && shx < ex && ey < shy && shy <= ey + 40) ex = moved(ex, -8);  // C1
     if (ex < shx && shx <= ex + 100 && ey < shy && shy <= ey + 40) ex = moved(ex, 8);   // C2
     if (ex - 40 <= shx && shx < ex && ey - 100 <= shy && shy < ey) ey = moved(ey, -8);  // C3
     if (ex - 40 <= shx && shx < ex && ey < shy && shy <= ey + 100) ey = moved(ey, 8);   // C4
+    p.pos_enemy[i].x = ex;
+    p.pos_enemy[i].y = ey;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/console/clock.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 const auto console_epoch = std::chrono::steady_clock::now();
@@ -14,8 +13,6 @@ uint64_t console_now_us() {
                         std::chrono::steady_clock::now() - console_epoch)
                         .count());
 }
-
-void sleep_us(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
 
 uint64_t first_tick_after(uint64_t us) { return us * ticks_per_second / 1000000 + 1; }
 

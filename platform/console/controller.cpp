@@ -9,6 +9,7 @@
 #include "platform/console/fixed_time.h"
 #include "platform/console/frame_capture.h"
 #include "platform/console/gamepad.h"
+#include "platform/console/keyboard.h"
 #include "platform/console/keymap.h"
 #include "platform/console/loadexec.h"
 #include "platform/console/recording.h"
@@ -47,7 +48,7 @@ SceCtrlData take_sample() {
         sample = scripted_sample();
     } else {
         int key_count = 0;
-        const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyState(&key_count) : nullptr;
+        const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? keyboard_state(&key_count) : nullptr;
         static const Uint8 no_keys[1] = {0};
         sample = sample_from_devices(keys ? keys : no_keys, keys ? key_count : 0, gamepad_state());
     }

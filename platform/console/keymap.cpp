@@ -1,7 +1,12 @@
 #include "platform/console/keymap.h"
 
+#include "platform/console/keyboard.h"
+
 namespace {
-bool held(const Uint8* keys, int key_count, SDLKey key) { return int(key) < key_count && keys[key]; }
+bool held(const Uint8* keys, int key_count, SDLKey key) {
+    int index = key_index(key);
+    return index >= 0 && index < key_count && keys[index];
+}
 
 // A key held alone wins over the pad; the two keys of an axis cancel out.
 uint8_t stick_axis(const Uint8* keys, int key_count, KeyAxis axis, int16_t pad_value) {

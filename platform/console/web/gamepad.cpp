@@ -1,0 +1,7 @@
+#include "platform/console/gamepad.h"
+
+// The browser's gamepads do not reach the web edition's controller: the
+// keyboard alone plays it.
+void gamepad_poll() {}
+void gamepad_poll_at(uint64_t) {}
+PadState gamepad_state() { return PadState{}; }

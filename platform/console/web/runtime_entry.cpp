@@ -1,0 +1,30 @@
+#include "platform/console/runtime_entry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console/argument_block.h"
+#include "platform/console/fixed_time.h"
+#include "platform/console/runtime.h"
+
+namespace {
+// Where the page's file system holds the program, with data/ beside it.
+constexpr const char* program_path = "/pellorix";
+}  // namespace
+
+// The start-up runs on the browser's main thread: a thread of its own would
+// have every SDL call carried over to the page's.
+int console_runtime_entry(int argc, char** argv) {
+    // The page's ?time=N, as a controller script's time line: the same game at every run.
+    if (const char* seconds = std::getenv("PELLORIX_TIME")) fix_time(time_t(std::atoll(seconds)));
+    std::string block = make_argument_block(program_path, argc, argv);
+    static char* arguments[max_arguments + 1];
+    int count = split_arguments(block.data(), block.size(), arguments);
+    std::string dir = program_directory(arguments[0]);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) std::perror("pellorix: working directory");
+    atexit(runtime_fini);
+    std::exit(psp_main(count, arguments));
+}

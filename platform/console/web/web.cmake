@@ -1,0 +1,29 @@
+# The web edition: the same screens, game and screenshot code, with the console
+# layer's web files standing in for the desktop files of the same name.
+set(web_deps ${CMAKE_BINARY_DIR}/deps CACHE PATH "zlib and libpng built for the browser")
+set(web_site ${CMAKE_BINARY_DIR}/site)
+
+file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
+  ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/screenshot/*.cpp)
+file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/console/web/*.cpp)
+foreach(web_source ${web_sources})
+  get_filename_component(name ${web_source} NAME)
+  list(FILTER core_sources EXCLUDE REGEX "platform/console/${name}$")
+endforeach()
+list(FILTER core_sources EXCLUDE REGEX "platform/console/(web/|process_entry\\.cpp$)")
+
+add_executable(pellorix ${core_sources} ${web_sources} ${CMAKE_SOURCE_DIR}/platform/console/process_entry.cpp)
+target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/include)
+set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
+target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/libz.a)
+# Emscripten's SDL draws into the page's canvas, its mixer plays through the
+# browser, and the browser decodes the pictures and the music preloaded with data/.
+# Every wait of the console layer is an emscripten_sleep, which ASYNCIFY turns
+# into a return to the browser.
+target_link_options(pellorix PRIVATE
+  "SHELL:-s ASYNCIFY=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,ENV"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins"
+  "LINKER:--wrap=time" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit")
+configure_file(${CMAKE_SOURCE_DIR}/platform/console/web/index.html ${web_site}/index.html COPYONLY)

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds the web edition and plays it in headless Chromium, against the desktop
+# build's snaps (build/pellorix must be built).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+./web.sh --build
+python3 tests/web/browser_test.py build-web/site build/pellorix
