@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/console/clock.h"
 #include "platform/console/ctrl.h"
 #include "platform/console/frame_capture.h"
+#include "platform/console/fullscreen.h"
 #include "platform/console/gamepad.h"
 #include "platform/console/keymap.h"
 #include "platform/console/loadexec.h"
@@ -44,9 +46,13 @@ SceCtrlData take_sample() {
         sample = scripted_sample();
     } else {
         int key_count = 0;
-        const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyState(&key_count) : nullptr;
-        static const Uint8 no_keys[1] = {0};
-        sample = sample_from_devices(keys ? keys : no_keys, keys ? key_count : 0, gamepad_state());
+        const Uint8* state = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyState(&key_count) : nullptr;
+        Uint8 keys[SDLK_LAST] = {};
+        if (!state) key_count = 0;
+        if (key_count > SDLK_LAST) key_count = SDLK_LAST;
+        std::copy(state, state + key_count, keys);
+        hide_fullscreen_keys(keys, key_count);
+        sample = sample_from_devices(keys, key_count, gamepad_state());
     }
     sample.TimeStamp = uint32_t(console_now_us());
     if (sampling_mode != PSP_CTRL_MODE_ANALOG) sample.Lx = sample.Ly = stick_rest;
@@ -70,7 +76,9 @@ void pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) sceKernelExitGame();
+        fullscreen_event(event);
     }
+    apply_fullscreen();
     gamepad_poll();
 }
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/console/argument_block.h"
+#include "platform/console/command_line.h"
 #include "platform/console/controller.h"
+#include "platform/console/game_folder.h"
 #include "platform/console/runtime.h"
 #include "platform/console/trace.h"
 #include "platform/console/window.h"
@@ -40,7 +42,7 @@ std::string program_file(const char* fallback) {
 void* user_main(void*) {
     static char* argv[max_arguments + 1];
     int argc = split_arguments(start_block.data(), start_block.size(), argv);
-    std::string dir = program_directory(argv[0]);
+    std::string dir = working_directory_for(program_directory(argv[0]));
     if (!dir.empty() && chdir(dir.c_str()) != 0) std::perror("pellorix: working directory");
     atexit(runtime_fini);
     std::exit(psp_main(argc, argv));
@@ -65,9 +67,11 @@ void open_test_seams() {
 }  // namespace
 
 int console_runtime_entry(int argc, char** argv) {
+    std::string program = program_file(argc > 0 ? argv[0] : nullptr);
+    if (int status = take_command_line(argc, argv, program); status >= 0) return status;
     open_test_seams();
     set_desktop_defaults();
-    start_block = make_argument_block(program_file(argc > 0 ? argv[0] : nullptr), argc, argv);
+    start_block = make_argument_block(program, argc, argv);
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
