@@ -1,6 +1,9 @@
 #include "tests/support/run_program.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <png.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +30,13 @@ std::string read_file(const std::string& path) {
     return out.str();
 }
 
+std::vector<std::string> read_lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -40,12 +50,7 @@ bool file_exists(const std::string& path) {
 bool ProgramRun::exists(const std::string& name) const { return file_exists(path(name)); }
 std::string ProgramRun::read(const std::string& name) const { return read_file(path(name)); }
 
-std::vector<std::string> ProgramRun::trace_lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(read("trace.txt"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> ProgramRun::trace_lines() const { return read_lines(path("trace.txt")); }
 
 std::vector<int16_t> ProgramRun::audio() const {
     std::string raw = read("audio.raw");
@@ -105,7 +110,7 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
         env.push_back(kv);
     }
 
-    std::string program = sandbox + "/pellorix";
+    std::string program = options.program.empty() ? sandbox + "/pellorix" : options.program;
     std::vector<std::string> args{program};
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv, envp;
@@ -114,11 +119,18 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     for (auto& kv : env) envp.push_back(kv.data());
     envp.push_back(nullptr);
 
-    std::string err_path = sandbox + "/terminal.err";
+    // Looked up before the fork: the child may only make plain system calls.
+    const passwd* nobody = options.as_nobody && getuid() == 0 ? getpwnam("nobody") : nullptr;
+    uid_t nobody_uid = nobody ? nobody->pw_uid : 0;
+    gid_t nobody_gid = nobody ? nobody->pw_gid : 0;
+    std::string err_path = sandbox + "/terminal.err", out_path = sandbox + "/terminal.out";
     pid_t pid = fork();
     if (pid == 0) {
-        FILE* err = fopen(err_path.c_str(), "w");
-        if (err) dup2(fileno(err), 2);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, 2);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) dup2(out, 1);
+        if (nobody && (setgroups(0, nullptr) != 0 || setgid(nobody_gid) != 0 || setuid(nobody_uid) != 0)) _exit(125);
         if (chdir(start.c_str()) != 0) _exit(126);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
@@ -137,6 +149,7 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     run.terminal_err = read_file(err_path);
+    run.terminal_out = read_file(out_path);
     return run;
 }
 
