@@ -1,6 +1,7 @@
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <grp.h>
 #include <png.h>
 #include <pwd.h>
@@ -45,6 +46,12 @@ void write_file(const std::string& path, const std::string& text) {
 bool file_exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+void remove_tree(const std::string& path) {
+    nftw(
+        path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }
 
 bool ProgramRun::exists(const std::string& name) const { return file_exists(path(name)); }

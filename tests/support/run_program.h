@@ -40,6 +40,7 @@ std::string read_file(const std::string& path);
 std::vector<std::string> read_lines(const std::string& path);  // none when missing
 void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
+void remove_tree(const std::string& path);  // like rm -rf
 
 struct Image {
     int width = 0, height = 0;

@@ -234,7 +234,7 @@ XSession::XSession(int width, int height, XNeeds needs) : server_(width, height)
 XSession::~XSession() {
     if (d) x.close_display(d);
     stop(window_manager_);
-    if (!wm_home_.empty()) run_command({"rm", "-rf", wm_home_});
+    if (!wm_home_.empty()) remove_tree(wm_home_);
 }
 #endif
 
