@@ -1,5 +1,6 @@
 #include "tests/support/run_program.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <grp.h>
@@ -54,6 +55,28 @@ void remove_tree(const std::string& path) {
         FTW_DEPTH | FTW_PHYS);
 }
 
+std::vector<std::string> list_tree(const std::string& root) {
+    std::vector<std::string> found;
+    std::vector<std::string> todo{""};
+    while (!todo.empty()) {
+        std::string rel = todo.back();
+        todo.pop_back();
+        DIR* dir = opendir((root + "/" + rel).c_str());
+        if (!dir) continue;
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            std::string path = rel.empty() ? name : rel + "/" + name;
+            found.push_back(path);
+            struct stat st;
+            if (lstat((root + "/" + path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) todo.push_back(path);
+        }
+        closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 bool ProgramRun::exists(const std::string& name) const { return file_exists(path(name)); }
 std::string ProgramRun::read(const std::string& name) const { return read_file(path(name)); }
 
@@ -83,6 +106,30 @@ std::string make_sandbox() {
     copy_executable(PELLORIX_BIN, dir + "/pellorix");
     std::string data = std::string(PELLORIX_SOURCE_DIR) + "/data";
     if (symlink(data.c_str(), (dir + "/data").c_str()) != 0) throw std::runtime_error("symlink failed");
+    return dir;
+}
+
+std::string make_temp_dir() {
+    char templ[] = "/tmp/pellorix-test-XXXXXX";
+    if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
+    chmod(templ, 0755);
+    return templ;
+}
+
+static void copy_tree(const std::string& from, const std::string& to) {
+    mkdir(to.c_str(), 0755);
+    for (const auto& entry : list_tree(from)) {
+        struct stat st;
+        if (stat((from + "/" + entry).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) mkdir((to + "/" + entry).c_str(), 0755);
+        else write_file(to + "/" + entry, read_file(from + "/" + entry));
+    }
+}
+
+std::string make_open_sandbox() {
+    std::string dir = make_temp_dir();
+    copy_executable(PELLORIX_BIN, dir + "/pellorix");
+    copy_tree(std::string(PELLORIX_SOURCE_DIR) + "/data", dir + "/data");
     return dir;
 }
 

@@ -32,6 +32,11 @@ struct ProgramRun {
 
 // A fresh directory holding a copy of the program and a link to its data.
 std::string make_sandbox();
+// The same in /tmp, with a copy of the data, where any user can read it all
+// (a build folder may lie where other users can't go).
+std::string make_open_sandbox();
+// A fresh empty directory in /tmp that any user can read.
+std::string make_temp_dir();
 ProgramRun run_pellorix(const Options& options);
 // Runs a program in an existing sandbox (for runs that share files).
 ProgramRun run_in(const std::string& sandbox, const Options& options);
@@ -41,6 +46,8 @@ std::vector<std::string> read_lines(const std::string& path);  // none when miss
 void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
 void remove_tree(const std::string& path);  // like rm -rf
+// Every file, link and folder under root, as paths from it, sorted.
+std::vector<std::string> list_tree(const std::string& root);
 
 struct Image {
     int width = 0, height = 0;
