@@ -3,7 +3,7 @@
 # with Debian's own tools: lintian, desktop-file-validate, appstreamcli.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install_deps.sh dpkg-dev fakeroot lintian desktop-file-utils appstream
+tools/install_deps.sh dpkg-dev lintian desktop-file-utils appstream
 tools/build.sh
 (cd build && cpack -G DEB >/dev/null)
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/CPackConfig.cmake)
