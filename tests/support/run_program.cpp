@@ -142,6 +142,7 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
         if (kv.rfind("PELLORIX_", 0) == 0 || kv.rfind("SDL_", 0) == 0) continue;
+        if (kv.rfind("XDG_CONFIG_HOME=", 0) == 0 || kv.rfind("XDG_DATA_HOME=", 0) == 0) continue;
         env.push_back(kv);
     }
     env.push_back("SDL_VIDEODRIVER=dummy");
@@ -152,6 +153,9 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
         env.push_back("SDL_AUDIODRIVER=dummy");
     }
     env.push_back("PELLORIX_TRACE=" + sandbox + "/trace.txt");
+    // The player's own keys.conf and game folder stay out of the tests.
+    env.push_back("XDG_CONFIG_HOME=" + sandbox + "/config");
+    env.push_back("XDG_DATA_HOME=" + sandbox + "/share");
     if (!options.script.empty()) {
         write_file(sandbox + "/script.txt", options.script);
         env.push_back("PELLORIX_CONTROLLER=" + sandbox + "/script.txt");
