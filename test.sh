@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install_deps.sh xvfb x11-apps libx11-dev
+tools/install_deps.sh xvfb x11-apps libx11-dev libxtst6 openbox dpkg-dev lintian desktop-file-utils appstream
 tools/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 

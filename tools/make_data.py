@@ -1355,6 +1355,79 @@ def write_music():
         shutil.rmtree(tmp)
 
 
+# ---------------------------------------------------------------- desktop icon
+
+ICON_SIZES = (32, 64, 128, 256)
+
+
+def icon_path(size):
+    path = os.path.join(ROOT, "desktop", "icons", "pellorix-%d.png" % size)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return path
+
+
+def make_icon():
+    """The ship over the title menu's night, on a rounded tile, drawn at 256
+    pixels; the smaller sizes are box-filtered from it."""
+    size = 256
+    art = Img(size, size)
+    vgradient(art, [(0.0, (6, 4, 22)), (0.55, (18, 10, 46)), (1.0, (44, 14, 62))])
+    glow(art, 60, 70, 90, 60, (90, 20, 110), 0.35)
+    glow(art, 200, 190, 80, 60, (20, 60, 110), 0.35)
+    starfield(art, Rng(31), 90)
+    # the engines' flame lights the tile under the ship
+    glow(art, 128, 214, 26, 30, (255, 136, 30), 0.55)
+    ship = make_ship()
+    k = 6
+    ox, oy = (size - ship.w * k) // 2, (size - ship.h * k) // 2
+    for y in range(ship.h):
+        for x in range(ship.w):
+            i = y * ship.w + x
+            if ship.a[i] > 0:
+                for dy in range(k):
+                    for dx in range(k):
+                        art.put(ox + x * k + dx, oy + y * k + dy, ship.p[i])
+    tile = Img(size, size, (0, 0, 0), alpha=0)
+    for y in range(size):
+        for x in range(size):
+            d = rrect_sdf(x + 0.5, y + 0.5, 4, 4, size - 4, size - 4, 44)
+            cover = clamp(0.5 - d)
+            if cover <= 0:
+                continue
+            c = art.get(x, y)
+            if d > -5:
+                c = mix(c, (200, 170, 255), 0.55)  # a bright rim
+            tile.put(x, y, c, 255 * cover)
+    return tile
+
+
+def box_down(img, n):
+    """img (with alpha) averaged over n x n boxes, colour weighted by alpha."""
+    w, h = img.w // n, img.h // n
+    out = Img(w, h, (0, 0, 0), alpha=0)
+    for y in range(h):
+        for x in range(w):
+            acc, alpha = [0.0, 0.0, 0.0], 0.0
+            for yy in range(y * n, y * n + n):
+                for xx in range(x * n, x * n + n):
+                    i = yy * img.w + xx
+                    a = img.a[i]
+                    alpha += a
+                    for c in range(3):
+                        acc[c] += clamp(img.p[i][c], 0, 255) * a
+            if alpha > 0:
+                out.put(x, y, [v / alpha for v in acc], alpha / (n * n))
+    return out
+
+
+def write_icons():
+    big = make_icon()
+    for size in ICON_SIZES:
+        icon = big if size == big.w else box_down(big, big.w // size)
+        with open(icon_path(size), "wb") as f:
+            f.write(png_bytes(icon.w, icon.h, icon.rgba_rows(), 4))
+
+
 # ---------------------------------------------------------------- main
 
 def main():
@@ -1383,6 +1456,7 @@ def main():
     with open(out_path("audio/shoot.wav"), "wb") as f:
         f.write(wav_bytes(make_shoot(), 1))
     write_music()
+    write_icons()
 
 
 if __name__ == "__main__":

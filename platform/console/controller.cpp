@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/console/clock.h"
 #include "platform/console/ctrl.h"
 #include "platform/console/fixed_time.h"
 #include "platform/console/frame_capture.h"
+#include "platform/console/fullscreen.h"
 #include "platform/console/gamepad.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/keymap.h"
@@ -48,9 +51,13 @@ SceCtrlData take_sample() {
         sample = scripted_sample();
     } else {
         int key_count = 0;
-        const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? keyboard_state(&key_count) : nullptr;
-        static const Uint8 no_keys[1] = {0};
-        sample = sample_from_devices(keys ? keys : no_keys, keys ? key_count : 0, gamepad_state());
+        const Uint8* state = SDL_WasInit(SDL_INIT_VIDEO) ? keyboard_state(&key_count) : nullptr;
+        if (!state) key_count = 0;
+        // A copy, so that the fullscreen keys can be taken out of it.
+        static std::vector<Uint8> keys;
+        keys.assign(state, state + key_count);
+        hide_fullscreen_keys(keys.data(), key_count);
+        sample = sample_from_devices(keys.data(), key_count, gamepad_state());
     }
     sample.TimeStamp = uint32_t(console_now_us());
     if (sampling_mode != PSP_CTRL_MODE_ANALOG) sample.Lx = sample.Ly = stick_rest;
@@ -79,7 +86,9 @@ void pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT || (spectating && event.type == SDL_KEYDOWN)) sceKernelExitGame();
+        fullscreen_event(event);
     }
+    apply_fullscreen();
     gamepad_poll();
 }
 

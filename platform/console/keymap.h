@@ -2,6 +2,9 @@
 #pragma once
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/console/ctrl.h"
 
 struct KeyButton {
@@ -9,7 +12,8 @@ struct KeyButton {
     uint32_t button;
 };
 
-// After the conventions of the best-known desktop runner of the console's programs.
+// The default keys, after the conventions of the best-known desktop runner of
+// the console's programs.
 constexpr KeyButton key_buttons[] = {
     {SDLK_UP, PSP_CTRL_UP},       {SDLK_DOWN, PSP_CTRL_DOWN},
     {SDLK_LEFT, PSP_CTRL_LEFT},   {SDLK_RIGHT, PSP_CTRL_RIGHT},
@@ -28,6 +32,35 @@ constexpr KeyAxis key_stick_x{SDLK_j, SDLK_l};
 constexpr KeyAxis key_stick_y{SDLK_i, SDLK_k};
 
 constexpr uint8_t stick_rest = 128;
+
+// What a key can stand for: a console button, or the stick pushed one way
+// (button 0). The names are those keys.conf and --help write.
+struct Control {
+    const char* name;
+    uint32_t button;
+};
+constexpr Control controls[] = {
+    {"UP", PSP_CTRL_UP},           {"DOWN", PSP_CTRL_DOWN},         {"LEFT", PSP_CTRL_LEFT},
+    {"RIGHT", PSP_CTRL_RIGHT},     {"CROSS", PSP_CTRL_CROSS},       {"CIRCLE", PSP_CTRL_CIRCLE},
+    {"SQUARE", PSP_CTRL_SQUARE},   {"TRIANGLE", PSP_CTRL_TRIANGLE}, {"LTRIGGER", PSP_CTRL_LTRIGGER},
+    {"RTRIGGER", PSP_CTRL_RTRIGGER}, {"START", PSP_CTRL_START},     {"SELECT", PSP_CTRL_SELECT},
+    {"STICK_LEFT", 0},             {"STICK_RIGHT", 0},              {"STICK_UP", 0},
+    {"STICK_DOWN", 0},
+};
+constexpr int control_count = int(sizeof controls / sizeof controls[0]);
+enum StickControl { stick_left = 12, stick_right, stick_up, stick_down };
+
+// The keys of each control, in the order they were given.
+struct KeyMap {
+    std::vector<SDLKey> keys[control_count];
+};
+
+KeyMap default_keymap();
+// The defaults until keys.conf says otherwise.
+const KeyMap& keymap_in_force();
+void use_keymap(const KeyMap& map);
+// The control with that name, in any case; -1 when there is none.
+int control_named(const std::string& name);
 
 // sdl12-compat's game-controller layout numbers the buttons A B X Y, back,
 // guide, start, the two stick clicks, the shoulders, then the d-pad; axes 0
@@ -53,7 +86,9 @@ constexpr PadButton pad_buttons[] = {
     {12, PSP_CTRL_DOWN},     {13, PSP_CTRL_LEFT},     {14, PSP_CTRL_RIGHT},
 };
 
-// One sample from what the keyboard and the pad hold together.
+// One sample from what the keyboard and the pad hold together, keys read
+// through the map given, or the one in force.
+SceCtrlData sample_from_devices(const KeyMap& map, const Uint8* keys, int key_count, const PadState& pad);
 SceCtrlData sample_from_devices(const Uint8* keys, int key_count, const PadState& pad);
 // Full axis range -32768..32767 to 0..255, rest (0) at 128.
 uint8_t stick_from_axis(int16_t value);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/console/argument_block.h"
+#include "platform/console/command_line.h"
 #include "platform/console/controller.h"
+#include "platform/console/game_folder.h"
 #include "platform/console/recording.h"
 #include "platform/console/runtime.h"
 #include "platform/console/trace.h"
@@ -41,7 +43,7 @@ std::string program_file(const char* fallback) {
 void* user_main(void*) {
     static char* argv[max_arguments + 1];
     int argc = split_arguments(start_block.data(), start_block.size(), argv);
-    std::string dir = program_directory(argv[0]);
+    std::string dir = working_directory_for(program_directory(argv[0]));
     if (!dir.empty() && chdir(dir.c_str()) != 0) std::perror("pellorix: working directory");
     atexit(runtime_fini);
     std::exit(psp_main(argc, argv));
@@ -52,7 +54,12 @@ void* user_main(void*) {
 void open_test_seams() {
     std::string start = current_directory();
     if (const char* trace = getenv("PELLORIX_TRACE")) trace_open(resolve(trace, start).c_str());
-    if (const char* script = getenv("PELLORIX_CONTROLLER")) {
+    const char* script = getenv("PELLORIX_CONTROLLER");
+    if (!replay_option().empty()) {
+        script = replay_option().c_str();
+        controller_spectate();
+    }
+    if (script) {
         std::vector<ScriptStep> steps;
         std::string message;
         std::string path = resolve(script, start);
@@ -63,7 +70,8 @@ void open_test_seams() {
         controller_play_script(std::move(steps));
     }
     // After the script, whose time line the recording then starts with.
-    if (const char* record = getenv("PELLORIX_RECORD")) {
+    const char* record = record_option().empty() ? getenv("PELLORIX_RECORD") : record_option().c_str();
+    if (record) {
         std::string path = resolve(record, start);
         if (!record_open(path)) {
             std::fprintf(stderr, "pellorix: can't write the recording %s\n", path.c_str());
@@ -74,9 +82,11 @@ void open_test_seams() {
 }  // namespace
 
 int console_runtime_entry(int argc, char** argv) {
+    std::string program = program_file(argc > 0 ? argv[0] : nullptr);
+    if (int status = take_command_line(argc, argv, program); status >= 0) return status;
     open_test_seams();
     set_desktop_defaults();
-    start_block = make_argument_block(program_file(argc > 0 ? argv[0] : nullptr), argc, argv);
+    start_block = make_argument_block(program, argc, argv);
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);

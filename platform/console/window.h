@@ -1,8 +1,10 @@
 // The console's display on the desktop: one window, 480 x 272 shown at twice
-// its size.
+// its size, or at the size --scale asks.
 #pragma once
 #include <SDL.h>
 
+// The window's size in console frames; a scaling the user set wins.
+void set_window_scale(int scale);
 // Sets the desktop's defaults for SDL, unless the user set them.
 void set_desktop_defaults();
 // Opens the window the debug screen draws into; the title menu takes it over.

@@ -168,3 +168,32 @@ TEST(Replay, ARecordingThatCannotBeWrittenStopsTheProgramBeforeAnythingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Replay, TheRecordAndReplayOptionsRecordAndPlayBackAsTheVariablesDo) {
+    Options options;
+    options.script = "1 -\n1 CROSS\n1 -\n1 CROSS\n20 - 255 0\n3 TRIANGLE\n1 -\n";
+    options.args = {"--record", "game.txt"};
+    ProgramRun recorded = run_pellorix(options);
+    ASSERT_EQ(recorded.status, 0) << recorded.terminal_err;
+    const std::string recording_text = recorded.read("game.txt");
+    EXPECT_EQ(samples_of(recording_text).size(), samples_of(options.script).size());
+
+    // Watched headless here: it plays to its end and ends as exit to the system.
+    Options replay;
+    replay.args = {"--replay=" + recorded.path("game.txt"), "--record", "again.txt"};
+    ProgramRun replayed = run_pellorix(replay);
+    EXPECT_EQ(replayed.status, 0) << replayed.terminal_err;
+    EXPECT_EQ(replayed.read("again.txt"), recording_text);
+
+    for (const char* wrong : {"--record", "--replay", "--replay="}) {
+        Options bad;
+        bad.args = {wrong};
+        ProgramRun run = run_pellorix(bad);
+        EXPECT_EQ(run.status, 2) << wrong;
+        EXPECT_NE(run.terminal_err.find("needs a file"), std::string::npos) << wrong << ": " << run.terminal_err;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,11 @@
 #include "tests/support/run_program.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
 #include <png.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +32,13 @@ std::string read_file(const std::string& path) {
     return out.str();
 }
 
+std::vector<std::string> read_lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -37,15 +49,38 @@ bool file_exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+void remove_tree(const std::string& path) {
+    nftw(
+        path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+std::vector<std::string> list_tree(const std::string& root) {
+    std::vector<std::string> found;
+    std::vector<std::string> todo{""};
+    while (!todo.empty()) {
+        std::string rel = todo.back();
+        todo.pop_back();
+        DIR* dir = opendir((root + "/" + rel).c_str());
+        if (!dir) continue;
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            std::string path = rel.empty() ? name : rel + "/" + name;
+            found.push_back(path);
+            struct stat st;
+            if (lstat((root + "/" + path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) todo.push_back(path);
+        }
+        closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 bool ProgramRun::exists(const std::string& name) const { return file_exists(path(name)); }
 std::string ProgramRun::read(const std::string& name) const { return read_file(path(name)); }
 
-std::vector<std::string> ProgramRun::trace_lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(read("trace.txt"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> ProgramRun::trace_lines() const { return read_lines(path("trace.txt")); }
 
 std::vector<int16_t> ProgramRun::audio() const {
     std::string raw = read("audio.raw");
@@ -74,6 +109,30 @@ std::string make_sandbox() {
     return dir;
 }
 
+std::string make_temp_dir() {
+    char templ[] = "/tmp/pellorix-test-XXXXXX";
+    if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
+    chmod(templ, 0755);
+    return templ;
+}
+
+static void copy_tree(const std::string& from, const std::string& to) {
+    mkdir(to.c_str(), 0755);
+    for (const auto& entry : list_tree(from)) {
+        struct stat st;
+        if (stat((from + "/" + entry).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) mkdir((to + "/" + entry).c_str(), 0755);
+        else write_file(to + "/" + entry, read_file(from + "/" + entry));
+    }
+}
+
+std::string make_open_sandbox() {
+    std::string dir = make_temp_dir();
+    copy_executable(PELLORIX_BIN, dir + "/pellorix");
+    copy_tree(std::string(PELLORIX_SOURCE_DIR) + "/data", dir + "/data");
+    return dir;
+}
+
 ProgramRun run_in(const std::string& sandbox, const Options& options) {
     ProgramRun run;
     run.dir = sandbox;
@@ -83,6 +142,7 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
         if (kv.rfind("PELLORIX_", 0) == 0 || kv.rfind("SDL_", 0) == 0) continue;
+        if (kv.rfind("XDG_CONFIG_HOME=", 0) == 0 || kv.rfind("XDG_DATA_HOME=", 0) == 0) continue;
         env.push_back(kv);
     }
     env.push_back("SDL_VIDEODRIVER=dummy");
@@ -93,6 +153,9 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
         env.push_back("SDL_AUDIODRIVER=dummy");
     }
     env.push_back("PELLORIX_TRACE=" + sandbox + "/trace.txt");
+    // The player's own keys.conf and game folder stay out of the tests.
+    env.push_back("XDG_CONFIG_HOME=" + sandbox + "/config");
+    env.push_back("XDG_DATA_HOME=" + sandbox + "/share");
     if (!options.script.empty()) {
         write_file(sandbox + "/script.txt", options.script);
         env.push_back("PELLORIX_CONTROLLER=" + sandbox + "/script.txt");
@@ -105,7 +168,7 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
         env.push_back(kv);
     }
 
-    std::string program = sandbox + "/pellorix";
+    std::string program = options.program.empty() ? sandbox + "/pellorix" : options.program;
     std::vector<std::string> args{program};
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv, envp;
@@ -114,11 +177,18 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     for (auto& kv : env) envp.push_back(kv.data());
     envp.push_back(nullptr);
 
-    std::string err_path = sandbox + "/terminal.err";
+    // Looked up before the fork: the child may only make plain system calls.
+    const passwd* nobody = options.as_nobody && getuid() == 0 ? getpwnam("nobody") : nullptr;
+    uid_t nobody_uid = nobody ? nobody->pw_uid : 0;
+    gid_t nobody_gid = nobody ? nobody->pw_gid : 0;
+    std::string err_path = sandbox + "/terminal.err", out_path = sandbox + "/terminal.out";
     pid_t pid = fork();
     if (pid == 0) {
-        FILE* err = fopen(err_path.c_str(), "w");
-        if (err) dup2(fileno(err), 2);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, 2);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) dup2(out, 1);
+        if (nobody && (setgroups(0, nullptr) != 0 || setgid(nobody_gid) != 0 || setuid(nobody_uid) != 0)) _exit(125);
         if (chdir(start.c_str()) != 0) _exit(126);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
@@ -137,6 +207,7 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     run.terminal_err = read_file(err_path);
+    run.terminal_out = read_file(out_path);
     return run;
 }
 

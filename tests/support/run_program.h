@@ -13,6 +13,8 @@ struct Options {
     std::vector<std::string> args;  // command-line arguments after the program path
     bool disk_audio = false;        // record the mixed sound into audio.raw
     std::string start_dir;          // where the program is started ("" = the sandbox)
+    std::string program;            // the program to run ("" = the sandbox's copy)
+    bool as_nobody = false;         // run as the user nobody (when the test runs as root)
     int timeout_seconds = 60;
 };
 
@@ -20,6 +22,7 @@ struct ProgramRun {
     std::string dir;        // the sandbox: the program copy, data link, logs, snaps
     int status = -1;        // exit status, or 128 + signal
     std::string terminal_err;  // what the process wrote to the terminal's stderr
+    std::string terminal_out;  // and to its stdout
     std::string path(const std::string& name) const { return dir + "/" + name; }
     bool exists(const std::string& name) const;
     std::string read(const std::string& name) const;  // "" when missing
@@ -29,13 +32,22 @@ struct ProgramRun {
 
 // A fresh directory holding a copy of the program and a link to its data.
 std::string make_sandbox();
+// The same in /tmp, with a copy of the data, where any user can read it all
+// (a build folder may lie where other users can't go).
+std::string make_open_sandbox();
+// A fresh empty directory in /tmp that any user can read.
+std::string make_temp_dir();
 ProgramRun run_pellorix(const Options& options);
 // Runs a program in an existing sandbox (for runs that share files).
 ProgramRun run_in(const std::string& sandbox, const Options& options);
 
 std::string read_file(const std::string& path);
+std::vector<std::string> read_lines(const std::string& path);  // none when missing
 void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
+void remove_tree(const std::string& path);  // like rm -rf
+// Every file, link and folder under root, as paths from it, sorted.
+std::vector<std::string> list_tree(const std::string& root);
 
 struct Image {
     int width = 0, height = 0;

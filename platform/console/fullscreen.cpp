@@ -1,0 +1,55 @@
+#include "platform/console/fullscreen.h"
+
+#include "platform/console/key_config.h"
+
+namespace {
+bool wanted = false;
+// Keys pressed as part of a switch, held back until let go.
+bool hidden[SDLK_LAST] = {};
+// A window that refused to switch is not asked again at every pump.
+SDL_Surface* refused = nullptr;
+
+bool is_enter(SDLKey key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+}  // namespace
+
+void want_fullscreen(bool fullscreen) {
+    wanted = fullscreen;
+    refused = nullptr;
+}
+
+bool fullscreen_wanted() { return wanted; }
+
+bool fullscreen_event(const SDL_Event& event) {
+    if (event.type == SDL_KEYUP) {
+        SDLKey key = event.key.keysym.sym;
+        if (key > SDLK_FIRST && key < SDLK_LAST) hidden[key] = false;
+        return false;
+    }
+    if (event.type != SDL_KEYDOWN) return false;
+    SDLKey key = event.key.keysym.sym;
+    bool alt_enter = is_enter(key) && (event.key.keysym.mod & KMOD_ALT);
+    bool switches = key == fullscreen_key || alt_enter;
+    // A key pressed anew was let go in between, whether or not that was seen.
+    if (key > SDLK_FIRST && key < SDLK_LAST) hidden[key] = switches;
+    if (!switches) return false;
+    want_fullscreen(!wanted);
+    return true;
+}
+
+void hide_fullscreen_keys(Uint8* keys, int key_count) {
+    for (int k = 0; k < key_count && k < SDLK_LAST; ++k)
+        if (hidden[k]) keys[k] = 0;
+}
+
+void apply_fullscreen() {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!screen) return;
+    bool now = screen->flags & SDL_FULLSCREEN;
+    if (now == wanted || screen == refused) return;
+    if (!SDL_WM_ToggleFullScreen(screen)) {
+        refused = screen;
+        return;
+    }
+    // The pause draws nothing while it waits: show the frame again at the new size.
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+}
