@@ -1,96 +1,24 @@
 // Games of build/pellorix won to their end, one after the other. The enemies'
-// places come from the clock's second at the start of each game: the test
-// starts the program so that each game starts well inside a second it knows,
-// wins that game beforehand with the game's own code, and plays the program
-// the samples that won it.
-#include <SDL.h>
+// places come from time() at the start of each game, which the script fixes:
+// the test wins each game beforehand with the game's own code and plays the
+// program the samples that won it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "game/partie.h"
-#include "game/resources.h"
-#include "tests/support/game_player.h"
 #include "tests/support/pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/winning_game.h"
 
 using namespace test_support;
 
 namespace {
 
-// How long the program takes from its start to the start of its first game
-// (the banner's 1.5 s, then a sample on the title menu and two in world
-// selection), and how far into a second the test aims a game's start.
-constexpr double to_first_game = 1.58;
-constexpr double aim = 0.4;
+constexpr unsigned fixed_time = 1600000000;
 constexpr double tick = 1.0 / 60;
-
-double wall_clock() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-const partie* watched = nullptr;
-player playing;
-std::vector<SceCtrlData>* recorded = nullptr;
-Uint32 fake_now = 0;
-
-int recording_read(SceCtrlData* pad, int) {
-    *pad = player_sample(*watched, playing);
-    recorded->push_back(*pad);
-    return 1;
-}
-
-// One pass per 1/60 s: every pass of the program makes a shot step.
-Uint32 sixty_hertz() { return fake_now += 17; }
-
-// The samples that win the game whose enemies come from seed, one per pass.
-std::vector<SceCtrlData> winning_samples(int world, unsigned seed) {
-    std::vector<SceCtrlData> samples;
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd) || chdir(PELLORIX_SOURCE_DIR) != 0) return samples;
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 480, 272, 32, 0xff, 0xff00, 0xff0000, 0);
-    partie p{};
-    start_game(p, world);
-    srand(seed);
-    place_pieces(p);
-    watched = &p;
-    playing = {};
-    recorded = &samples;
-    fake_now = 1000;
-    bool over = false;
-    for (int pass = 0; pass < 5000 && !over; ++pass) over = !game_pass(p, screen, recording_read, sixty_hertz);
-    if (!over) samples.clear();
-    clean_output();
-    SDL_FreeSurface(screen);
-    if (chdir(cwd) != 0) samples.clear();
-    return samples;
-}
-
-std::string script_of(const std::vector<SceCtrlData>& samples) {
-    std::string script;
-    for (size_t i = 0; i < samples.size();) {
-        size_t n = 1;
-        const SceCtrlData& s = samples[i];
-        while (i + n < samples.size() && samples[i + n].Buttons == s.Buttons && samples[i + n].Lx == s.Lx &&
-               samples[i + n].Ly == s.Ly)
-            ++n;
-        char line[64];
-        if (s.Buttons)
-            std::snprintf(line, sizeof line, "%zu 0x%x %d %d\n", n, unsigned(s.Buttons), s.Lx, s.Ly);
-        else
-            std::snprintf(line, sizeof line, "%zu - %d %d\n", n, s.Lx, s.Ly);
-        script += line;
-        i += n;
-    }
-    return script;
-}
+// Samples spent in world selection between the games, the music playing on.
+constexpr size_t idle = 90;
 
 bool shows_world_selection(const Image& frame) {
     static const Image background = load_picture("menu_w.png");
@@ -99,48 +27,35 @@ bool shows_world_selection(const Image& frame) {
 
 struct two_games {
     ProgramRun run;
-    size_t first_passes = 0, idle = 0;
+    size_t first_passes = 0;
     bool won = false;
 };
 
-// Starts the program so that game 1 (world 1) starts at `aim` into a second,
-// and game 2 (world 2, the middle of world selection) likewise.
+// Game 1 in world 1, then game 2 in world 2 (the middle of world selection).
 two_games play_two_games() {
     two_games g;
-    const std::string sandbox = make_sandbox();
-    const double start = std::floor(wall_clock()) + 2 + aim - to_first_game;
-    const double first_game = start + to_first_game;
-    std::vector<SceCtrlData> first = winning_samples(1, unsigned(std::floor(first_game)));
-    if (first.empty()) return g;
-    // World selection idles for a second or two, so that game 2 too starts at `aim`.
-    const double after_first = first_game + (first.size() + 1) * tick;
-    const long to_aim = (std::lround((aim - (after_first - std::floor(after_first))) / tick) % 60 + 60) % 60;
-    g.idle = size_t(60 + to_aim);
-    const double second_game = after_first + g.idle * tick;
-    std::vector<SceCtrlData> second = winning_samples(2, unsigned(std::floor(second_game)));
-    if (second.empty()) return g;
+    std::vector<SceCtrlData> first = winning_samples(1, fixed_time);
+    std::vector<SceCtrlData> second = winning_samples(2, fixed_time);
+    if (first.empty() || second.empty()) return g;
     g.first_passes = first.size();
 
     Options options;
     options.disk_audio = true;
-    options.script = "1 CROSS\n1 RIGHT\n1 CROSS\n" + script_of(first) +
+    options.script = "time " + std::to_string(fixed_time) + "\n1 CROSS\n1 RIGHT\n1 CROSS\n" + script_of(first) +
                      "snap last_frame.ppm\n"
                      "1 -\nsnap selection1.ppm\n" +
-                     std::to_string(g.idle - 1) + " -\n1 CROSS\n" + script_of(second) +
+                     std::to_string(idle - 1) + " -\n1 CROSS\n" + script_of(second) +
                      "1 -\nsnap selection2.ppm\n30 -\n";
-    std::this_thread::sleep_until(std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(start))));
-    g.run = run_in(sandbox, options);
+    g.run = run_pellorix(options);
     g.won = shows_world_selection(read_ppm(g.run.path("selection1.ppm"))) &&
             shows_world_selection(read_ppm(g.run.path("selection2.ppm")));
     return g;
 }
 
 TEST(GameEnd, TwoGamesWonInARowHandOverToWorldSelectionWithTheMusicPlaying) {
-    two_games g;
-    // A loaded machine can start the program late enough to miss the second.
-    for (int attempt = 0; attempt < 3 && !g.won; ++attempt) g = play_two_games();
-    ASSERT_TRUE(g.won) << "no game was won in three tries";
+    two_games g = play_two_games();
+    ASSERT_GT(g.first_passes, 0u) << "the scripted player should win these games";
+    ASSERT_TRUE(g.won) << "the program did not play the games that were won";
     EXPECT_EQ(g.run.status, 0);
 
     // The pass that ends a game draws nothing: the last frame is still a game's.
@@ -158,7 +73,7 @@ TEST(GameEnd, TwoGamesWonInARowHandOverToWorldSelectionWithTheMusicPlaying) {
     constexpr double samples_per_second = 44100 * 2;
     const double end_of_first = (g.first_passes + 3) * tick;  // from the title menu's start
     const size_t from = size_t((end_of_first + 0.3) * samples_per_second);
-    const size_t to = size_t((end_of_first + g.idle * tick - 0.2) * samples_per_second);
+    const size_t to = size_t((end_of_first + idle * tick - 0.2) * samples_per_second);
     ASSERT_GT(audio.size(), to);
     EXPECT_GT(peak(audio, from, to), 1000);
 }

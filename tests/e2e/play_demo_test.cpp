@@ -95,18 +95,11 @@ std::vector<std::string> listed_shots(const std::vector<std::string>& lines) {
 
 TEST(PlayDemo, WithoutADisplayPlaysTheDemoAndListsItsScreenshots) {
     const std::string source = PELLORIX_SOURCE_DIR;
-    time_t started = 0;
-    ScriptRun run;
-    std::vector<std::string> lines, shots;
-    // Three numbers drawn from 999 coincide about once in 300 runs, leaving
-    // two files; a second run tells that from a demo that takes too few.
-    for (int attempt = 0; attempt < 2 && shots.size() < 3; ++attempt) {
-        started = time(nullptr);
-        run = run_play_sh(source, make_sandbox() + "/play.log", 110);
-        ASSERT_EQ(run.status, 0) << run.output;
-        lines = lines_of(run.output);
-        shots = listed_shots(lines);
-    }
+    const time_t started = time(nullptr);
+    ScriptRun run = run_play_sh(source, make_sandbox() + "/play.log", 110);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The demo fixes time(), so its three screenshot numbers are known to differ.
+    std::vector<std::string> lines = lines_of(run.output), shots = listed_shots(lines);
 
     int no_display = 0;
     for (const auto& line : lines)

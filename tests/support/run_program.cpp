@@ -1,5 +1,7 @@
 #include "tests/support/run_program.h"
 
+#include <dirent.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -55,6 +57,22 @@ std::vector<int16_t> ProgramRun::audio() const {
     return samples;
 }
 
+namespace {
+constexpr const char* sanitizer_log = "sanitizer";
+
+// The sanitizers' reports in dir: files named sanitizer.PID.
+std::vector<std::string> sanitizer_reports(const std::string& dir) {
+    std::vector<std::string> reports;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return reports;
+    const std::string prefix = std::string(sanitizer_log) + ".";
+    while (dirent* e = readdir(d))
+        if (std::string(e->d_name).rfind(prefix, 0) == 0) reports.push_back(read_file(dir + "/" + e->d_name));
+    closedir(d);
+    return reports;
+}
+}  // namespace
+
 static void copy_executable(const std::string& from, const std::string& to) {
     write_file(to, read_file(from));
     chmod(to.c_str(), 0755);
@@ -93,6 +111,15 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
         env.push_back("SDL_AUDIODRIVER=dummy");
     }
     env.push_back("PELLORIX_TRACE=" + sandbox + "/trace.txt");
+    // A sanitizer build's program writes its findings beside it: its stderr
+    // is a log file by then, and /dev/null after the clean-up.
+    for (const char* tool : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        std::string name = std::string(tool) + "=";
+        auto given = std::find_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        std::string options = given == env.end() ? "" : given->substr(name.size()) + ":";
+        if (given != env.end()) env.erase(given);
+        env.push_back(name + options + "log_path=" + sandbox + "/" + sanitizer_log);
+    }
     if (!options.script.empty()) {
         write_file(sandbox + "/script.txt", options.script);
         env.push_back("PELLORIX_CONTROLLER=" + sandbox + "/script.txt");
@@ -137,6 +164,7 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     run.terminal_err = read_file(err_path);
+    for (const std::string& report : sanitizer_reports(sandbox)) ADD_FAILURE() << "the program's sanitizers found:\n" << report;
     return run;
 }
 
