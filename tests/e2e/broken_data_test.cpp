@@ -48,6 +48,8 @@ struct Case {
     Breakage breakage;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.file << " " << breakage_names[c.breakage]; }
+
 void list_files(const std::string& root, const std::string& sub, std::vector<std::string>& files) {
     DIR* dir = opendir((root + "/" + sub).c_str());
     if (!dir) return;

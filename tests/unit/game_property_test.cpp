@@ -169,10 +169,21 @@ int check_pass(const partie& before, const partie& after, bool over, Tally& tall
     return faults;
 }
 
+// The world picture and the life bar only sit under and over the pieces;
+// drawing them every pass would take most of the run's time. The ship and
+// the enemies are drawn, for the write-back that holds them on the screen.
+void start(partie& p, int world) {
+    start_game(p, world);
+    for (SDL_Surface** decoration : {&menu, &vie2, &sprite_vie1}) {
+        SDL_FreeSurface(*decoration);
+        *decoration = nullptr;
+    }
+}
+
 TEST_F(GameProperties, RandomSamplesKeepEveryGuaranteeForAHundredThousandPasses) {
     fix_time(1700000000);
     partie p{};
-    start_game(p, 1);
+    start(p, 1);
     test_support::player me;
     Tally tally;
     int faults = 0;
@@ -197,7 +208,7 @@ TEST_F(GameProperties, RandomSamplesKeepEveryGuaranteeForAHundredThousandPasses)
             ++tally.games_won;
             fix_time(1700000000 + tally.games_won);
             p = partie{};
-            start_game(p, 1 + tally.games_won % 3);
+            start(p, 1 + tally.games_won % 3);
             me = {};
         }
     }
