@@ -3,7 +3,11 @@
 // What the system libraries leak is suppressed in lsan.supp, each entry with
 // its reason.
 extern "C" const char* __asan_default_options() {
-    return "halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1";
+    // The system libraries are built without frame pointers: only the slow
+    // unwinder finds the caller of an allocation inside them, which the
+    // suppressions need.
+    return "halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:"
+           "fast_unwind_on_malloc=0:malloc_context_size=40";
 }
 
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
