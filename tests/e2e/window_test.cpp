@@ -282,7 +282,9 @@ public:
     WindowRun(const std::string& display, const std::string& to_screen) : sandbox_(make_sandbox()) {
         Options options;
         options.script = to_screen + "snap here.ppm\n1800 -\nexit 3\n";
-        options.env = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display};
+        // Under the sanitizers, the GL driver's thousands of allocations as the
+        // window opens would each be traced back the slow way.
+        options.env = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display, "ASAN_OPTIONS=fast_unwind_on_malloc=1"};
         options.timeout_seconds = 90;
         thread_ = std::thread([this, options] { run_ = run_in(sandbox_, options); });
     }

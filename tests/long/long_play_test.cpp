@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -132,8 +134,21 @@ const partie* watched = nullptr;
 player playing;
 Uint32 fake_now = 0;
 
+std::mt19937 random_source(1000);
+int pass_in_game = 0;
+
+// The scripted player, but for a spell of random samples now and then: a few
+// starting places hold it in a loop, and a while off its path breaks it.
 int player_read(SceCtrlData* pad, int) {
-    *pad = player_sample(*watched, playing);
+    if ((pass_in_game++ / 1000) % 4 == 3) {
+        *pad = SceCtrlData{};
+        pad->Buttons = random_source() % 2 ? PSP_CTRL_TRIANGLE : 0;
+        pad->Lx = uint8_t(random_source());
+        pad->Ly = uint8_t(random_source());
+        playing = {};
+    } else {
+        *pad = player_sample(*watched, playing);
+    }
     return 1;
 }
 Uint32 sixty_hertz() { return fake_now += 17; }
@@ -143,6 +158,9 @@ TEST(LongPlay, AThousandGamesInProcessLeaveMemoryAndDescriptorsWhereTheyWere) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(PELLORIX_SOURCE_DIR), 0);
+    // Headless, as the unit tests are: SDL's dummy drivers unless told otherwise.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
     SDL_Surface* screen = SDL_SetVideoMode(480, 272, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
     ASSERT_NE(screen, nullptr);
@@ -164,9 +182,11 @@ TEST(LongPlay, AThousandGamesInProcessLeaveMemoryAndDescriptorsWhereTheyWere) {
         start_game(p, world);
         watched = &p;
         playing = {};
+        pass_in_game = 0;
         bool over = false;
-        for (int pass = 0; pass < 5000 && !over; ++pass) over = !game_pass(p, screen, player_read, sixty_hertz);
+        for (int pass = 0; pass < 40000 && !over; ++pass) over = !game_pass(p, screen, player_read, sixty_hertz);
         won += over;
+        if (!over) ADD_FAILURE() << "game " << game << " (time " << 1700000000 + game << ") was not won";
         if (game == 1) first = usage_here();
     }
     const Usage last = usage_here();

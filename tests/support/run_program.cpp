@@ -111,15 +111,6 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
         env.push_back("SDL_AUDIODRIVER=dummy");
     }
     env.push_back("PELLORIX_TRACE=" + sandbox + "/trace.txt");
-    // A sanitizer build's program writes its findings beside it: its stderr
-    // is a log file by then, and /dev/null after the clean-up.
-    for (const char* tool : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        std::string name = std::string(tool) + "=";
-        auto given = std::find_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-        std::string options = given == env.end() ? "" : given->substr(name.size()) + ":";
-        if (given != env.end()) env.erase(given);
-        env.push_back(name + options + "log_path=" + sandbox + "/" + sanitizer_log);
-    }
     if (!options.script.empty()) {
         write_file(sandbox + "/script.txt", options.script);
         env.push_back("PELLORIX_CONTROLLER=" + sandbox + "/script.txt");
@@ -130,6 +121,15 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
         env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
                   env.end());
         env.push_back(kv);
+    }
+    // A sanitizer build's program writes its findings beside it: its stderr
+    // is a log file by then, and /dev/null after the clean-up.
+    for (const char* tool : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        std::string name = std::string(tool) + "=";
+        auto given = std::find_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        std::string flags = given == env.end() ? "" : given->substr(name.size()) + ":";
+        if (given != env.end()) env.erase(given);
+        env.push_back(name + flags + "log_path=" + sandbox + "/" + sanitizer_log);
     }
 
     std::string program = sandbox + "/pellorix";
