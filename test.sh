@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: once as built, once
+# under the sanitizers. The long-play tests (label "long") have their own
+# command, in the README.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install_deps.sh xvfb x11-apps libx11-dev libxtst6 openbox dpkg-dev lintian desktop-file-utils appstream
+tools/install_deps.sh xvfb x11-apps libx11-dev libxtst6 openbox dpkg-dev lintian desktop-file-utils appstream \
+    clang libclang-rt-dev
 tools/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+status=0
+ctest --test-dir build --output-on-failure -j"$(nproc)" -LE long || status=1
+
+# ASan, LSan and UBSan over the same suite, with a short fuzzing run.
+tools/build_sanitize.sh
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -LE "long|package" || status=1
 
 # The web edition in headless Chromium; skipped only when its packages can't be installed.
 if tools/install_deps.sh emscripten chromium dpkg-dev python3; then
-    tests/web/run.sh
+    tests/web/run.sh || status=1
 else
     echo "SKIPPED: the web edition's browser test (emscripten or chromium could not be installed)"
 fi
+exit "$status"

@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <initializer_list>
 
+namespace {
+constexpr const char* nowhere = "/dev/null";
+}
+
 void cleanup_output(void) {
-    std::fclose(stdout);
-    std::fclose(stderr);
+    // Closes each log file, but leaves its stream open on nowhere: SDL_Quit and
+    // the run-time's destructors still run after this and may write to them.
+    std::freopen(nowhere, "w", stdout);
+    std::freopen(nowhere, "w", stderr);
     for (const char* name : {stdout_file, stderr_file}) {
         FILE* file = std::fopen(name, "rb");
         if (!file) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
-// Exit handler: closes the log streams and deletes the log files that stayed empty.
+// Exit handler: closes the log files, deletes those that stayed empty, and
+// leaves stdout and stderr open on /dev/null, so that a late write goes nowhere.
 void cleanup_output(void);
 
 constexpr const char* stdout_file = "stdout.txt";

@@ -19,7 +19,9 @@
 #include "platform/console/window.h"
 
 namespace {
-constexpr size_t user_main_stack = 0x40000;
+// The console gives its main thread 256 KiB; here the window's GPU driver
+// compiles its shaders on this thread, so it gets the desktop's usual 8 MiB.
+constexpr size_t user_main_stack = size_t(8) << 20;
 
 std::string start_block;
 

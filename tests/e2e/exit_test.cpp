@@ -43,14 +43,14 @@ TEST(Exit, BadScriptIsRefusedBeforeAnythingElse) {
         {"1 - 300 1\n", ":1:"},
     };
     for (const auto& c : cases) {
-        auto start = std::chrono::steady_clock::now();
         ProgramRun run = run_pellorix({.script = c.script});
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(run.status, 2) << c.script;
         EXPECT_NE(run.terminal_err.find(run.path("script.txt") + c.line), std::string::npos) << run.terminal_err;
+        // The trace opens before the script is read, and the banner's delay
+        // is traced: an empty trace means the banner never showed.
+        EXPECT_TRUE(run.exists("trace.txt"));
         EXPECT_TRUE(run.trace_lines().empty()) << "nothing ran";
         EXPECT_FALSE(run.exists("stdout.txt"));
-        EXPECT_LT(seconds, 1.5) << "the banner never showed";
     }
 }
 

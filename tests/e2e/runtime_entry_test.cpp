@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <climits>
@@ -53,15 +54,20 @@ std::vector<std::string> thread_names(int pid) {
 TEST(RuntimeEntry, TheProgramRunsOnAThreadNamedUserMain) {
     std::string sandbox = make_sandbox();
     ProgramRun run;
-    std::thread program([&] { run = run_in(sandbox, {.script = "1 -\n1 CROSS\n240 -\n"}); });
+    std::atomic<bool> ended{false};
+    // The title menu waits out its 240 samples: the thread is there until the program ends.
+    std::thread program([&] {
+        run = run_in(sandbox, {.script = "1 -\n1 CROSS\n240 -\n"});
+        ended = true;
+    });
     std::vector<std::string> names;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (std::chrono::steady_clock::now() < deadline) {
+    bool seen = false;
+    while (!seen && !ended) {
         if (int pid = find_process(sandbox + "/pellorix")) names = thread_names(pid);
-        if (std::find(names.begin(), names.end(), "user_main") != names.end()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        seen = std::find(names.begin(), names.end(), "user_main") != names.end();
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     program.join();
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(std::find(names.begin(), names.end(), "user_main"), names.end());
+    EXPECT_TRUE(seen) << "no thread named user_main while the program ran";
 }

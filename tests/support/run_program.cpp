@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <pwd.h>
 #include <signal.h>
@@ -90,6 +91,22 @@ std::vector<int16_t> ProgramRun::audio() const {
     return samples;
 }
 
+namespace {
+constexpr const char* sanitizer_log = "sanitizer";
+
+// The sanitizers' reports in dir: files named sanitizer.PID.
+std::vector<std::string> sanitizer_reports(const std::string& dir) {
+    std::vector<std::string> reports;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return reports;
+    const std::string prefix = std::string(sanitizer_log) + ".";
+    while (dirent* e = readdir(d))
+        if (std::string(e->d_name).rfind(prefix, 0) == 0) reports.push_back(read_file(dir + "/" + e->d_name));
+    closedir(d);
+    return reports;
+}
+}  // namespace
+
 static void copy_executable(const std::string& from, const std::string& to) {
     write_file(to, read_file(from));
     chmod(to.c_str(), 0755);
@@ -167,6 +184,15 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
                   env.end());
         env.push_back(kv);
     }
+    // A sanitizer build's program writes its findings beside it: its stderr
+    // is a log file by then, and /dev/null after the clean-up.
+    for (const char* tool : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        std::string name = std::string(tool) + "=";
+        auto given = std::find_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        std::string flags = given == env.end() ? "" : given->substr(name.size()) + ":";
+        if (given != env.end()) env.erase(given);
+        env.push_back(name + flags + "log_path=" + sandbox + "/" + sanitizer_log);
+    }
 
     std::string program = options.program.empty() ? sandbox + "/pellorix" : options.program;
     std::vector<std::string> args{program};
@@ -208,6 +234,7 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     run.terminal_err = read_file(err_path);
     run.terminal_out = read_file(out_path);
+    for (const std::string& report : sanitizer_reports(sandbox)) ADD_FAILURE() << "the program's sanitizers found:\n" << report;
     return run;
 }
 

@@ -373,7 +373,10 @@ int unlike_fitted(const Image& frame, const Image& window, Fit fit, std::string&
 
 WindowRun::WindowRun(const std::string& display, Options options, const std::string& sandbox)
     : sandbox_(sandbox.empty() ? make_sandbox() : sandbox) {
-    options.env.insert(options.env.begin(), {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display});
+    // Under the sanitizers, the GL driver's thousands of allocations as the
+    // window opens would each be traced back the slow way.
+    options.env.insert(options.env.begin(),
+                       {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display, "ASAN_OPTIONS=fast_unwind_on_malloc=1"});
     if (options.timeout_seconds == Options{}.timeout_seconds) options.timeout_seconds = 90;
     thread_ = std::thread([this, options] { run_ = run_in(sandbox_, options); });
 }

@@ -10,6 +10,7 @@
 
 #include "game/partie.h"
 #include "game/resources.h"
+#include "platform/console/fixed_time.h"
 #include "tests/support/game_player.h"
 
 using test_support::player;
@@ -25,6 +26,11 @@ int player_read(SceCtrlData* pad, int) {
     return 1;
 }
 
+// One pass per 1/60 s, as the game's loop makes them, however fast this
+// machine runs them: every pass makes a shot step.
+Uint32 fake_now = 0;
+Uint32 sixty_hertz() { return fake_now += 17; }
+
 SDL_Surface* the_screen() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (!SDL_WasInit(SDL_INIT_AUDIO)) SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -38,7 +44,7 @@ int play_to_the_end(partie& p, SDL_Surface* screen, int at_most) {
     watched = &p;
     playing = {};
     for (int pass = 1; pass <= at_most; ++pass)
-        if (!game_pass(p, screen, player_read)) return pass;
+        if (!game_pass(p, screen, player_read, sixty_hertz)) return pass;
     return -1;
 }
 
@@ -55,6 +61,9 @@ class GamePlay : public testing::Test {
         ASSERT_EQ(chdir(PELLORIX_SOURCE_DIR), 0);
         screen = the_screen();
         ASSERT_NE(screen, nullptr) << SDL_GetError();
+        // The enemies' places are known: time() is fixed, as a script fixes it.
+        fix_time(1700000000);
+        fake_now = 1000;
     }
     void TearDown() override {
         clean_output();
@@ -81,7 +90,7 @@ TEST_F(GamePlay, AGameIsPlayedToItsEndAndThePassThatEndsItDrawsNothing) {
         for (;;) {
             before = pixels_of(screen);
             ++passes;
-            if (!game_pass(p, screen, player_read)) break;
+            if (!game_pass(p, screen, player_read, sixty_hertz)) break;
             ASSERT_LT(passes, 5000) << "the game should have ended";
         }
         EXPECT_TRUE(all_gone(p));

@@ -9,6 +9,7 @@
 
 #include "game/partie.h"
 #include "game/resources.h"
+#include "platform/console/fixed_time.h"
 
 namespace {
 
@@ -33,14 +34,12 @@ TEST(GameRules, RetourAZeroWrapsOnlyAtTheLimit) {
 }
 
 TEST(GameRules, StartPlacesEnemiesFromTheSeedTwoDrawsEachXFirst) {
-    time_t before, after;
+    // The seed is time() in seconds, fixed here as a controller script fixes it.
+    constexpr time_t now = 1234567890;
+    fix_time(now);
     partie p{};
-    do {
-        before = time(nullptr);
-        start_game(p, 1);
-        after = time(nullptr);
-    } while (before != after);
-    srand(unsigned(before));
+    start_game(p, 1);
+    srand(unsigned(now));
     for (const SDL_Rect& enemy : p.pos_enemy) {
         EXPECT_EQ(enemy.x, rand() % 460);
         EXPECT_EQ(enemy.y, rand() % 230);
