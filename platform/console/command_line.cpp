@@ -1,6 +1,5 @@
 #include "platform/console/command_line.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 

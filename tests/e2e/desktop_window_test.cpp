@@ -95,6 +95,7 @@ struct Fullscreen : DesktopWindow {
             first);
         EXPECT_EQ(wrong, 0) << "fullscreen is not the frame scaled and centred: the first fault " << first;
 
+        EXPECT_TRUE(x.focus(d, w));
         x.tap(d, "F11");
         Xlib::Geometry back = wait_for_size(w, 2 * frame_w, 2 * frame_h);
         EXPECT_EQ(back.width, 2 * frame_w);
@@ -128,7 +129,7 @@ TEST_F(Fullscreen, F11SwitchesOnEveryScreenAndInThePause) {
         Window w = wait_for_window();
         ASSERT_NE(w, 0u);
         EXPECT_EQ(wait_for_size(w, 2 * frame_w, 2 * frame_h).width, 2 * frame_w);
-        x.focus(d, w);
+        ASSERT_TRUE(x.focus(d, w));
         x.tap(d, "F11");
         expect_fullscreen_then_window(run, w, snap, c.holds_still);
         x.send_close(d, w);
@@ -143,7 +144,6 @@ TEST_F(Fullscreen, TheFullscreenOptionStartsThatWay) {
     ASSERT_EQ(snap.width, frame_w);
     Window w = wait_for_window();
     ASSERT_NE(w, 0u);
-    x.focus(d, w);
     expect_fullscreen_then_window(run, w, snap, true);
     x.send_close(d, w);
     EXPECT_EQ(run.finish().status, 0) << run.finish().terminal_err;
@@ -153,11 +153,12 @@ TEST_F(Fullscreen, TheFullscreenOptionStartsThatWay) {
 // however the two keys are let go. The keyboard plays here, not a script.
 TEST_F(Fullscreen, AltEnterSwitchesAndIsNeverSelect) {
     WindowRun run(display(), {});
+    // The title menu reads the keyboard once it has set the controller up;
+    // the window may have been made anew by then.
+    ASSERT_TRUE(wait_for([&] { return count_of(read_lines(run.path("trace.txt")), "sceCtrlSetSamplingMode 1") > 0; }));
     Window w = wait_for_window();
     ASSERT_NE(w, 0u);
-    // The title menu reads the keyboard once it has set the controller up.
-    ASSERT_TRUE(wait_for([&] { return count_of(read_lines(run.path("trace.txt")), "sceCtrlSetSamplingMode 1") > 0; }));
-    x.focus(d, w);
+    ASSERT_TRUE(x.focus(d, w));
 
     x.key(d, "Alt_L", true);
     x.tap(d, "Return");
@@ -165,6 +166,7 @@ TEST_F(Fullscreen, AltEnterSwitchesAndIsNeverSelect) {
     EXPECT_EQ(wait_for_size(w, screen_w, screen_h).width, screen_w);
 
     // Alt let go first, Enter still held.
+    ASSERT_TRUE(x.focus(d, w));
     x.key(d, "Alt_L", true);
     x.key(d, "Return", true);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -174,6 +176,7 @@ TEST_F(Fullscreen, AltEnterSwitchesAndIsNeverSelect) {
     EXPECT_EQ(wait_for_size(w, 2 * frame_w, 2 * frame_h).width, 2 * frame_w);
 
     // Keys are taken in order: F11 coming through means the Enters before it did not quit.
+    ASSERT_TRUE(x.focus(d, w));
     x.tap(d, "F11");
     EXPECT_EQ(wait_for_size(w, screen_w, screen_h).width, screen_w);
     x.send_close(d, w);
@@ -243,10 +246,10 @@ TEST_F(OwnKeys, AKeysConfThatMovesCrossWorksWithBadLinesReported) {
                "this line means nothing\n"
                "DOWN = z\n");
     WindowRun run(display(), {.env = {"XDG_CONFIG_HOME=" + config}, .timeout_seconds = 30}, sandbox);
+    ASSERT_TRUE(wait_for([&] { return count_of(read_lines(run.path("trace.txt")), "sceCtrlSetSamplingMode 1") > 0; }));
     Window w = wait_for_window();
     ASSERT_NE(w, 0u);
-    ASSERT_TRUE(wait_for([&] { return count_of(read_lines(run.path("trace.txt")), "sceCtrlSetSamplingMode 1") > 0; }));
-    x.focus(d, w);
+    ASSERT_TRUE(x.focus(d, w));
     // The title menu as first drawn, Play lit.
     Image play_lit;
     ASSERT_TRUE(wait_for([&] {

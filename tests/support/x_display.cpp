@@ -118,7 +118,10 @@ bool Xlib::load() {
            find_symbol(lib, "XSetInputFocus", set_input_focus) &&
            find_symbol(lib, "XStringToKeysym", string_to_keysym) &&
            find_symbol(lib, "XKeysymToKeycode", keysym_to_keycode) &&
-           find_symbol(lib, "XGetWindowProperty", get_window_property);
+           find_symbol(lib, "XGetWindowProperty", get_window_property) &&
+           find_symbol(lib, "XCreateSimpleWindow", create_simple_window) &&
+           find_symbol(lib, "XMapWindow", map_window) && find_symbol(lib, "XDestroyWindow", destroy_window) &&
+           find_symbol(lib, "XGetInputFocus", get_input_focus);
 }
 
 bool Xlib::load_keys() {
@@ -176,6 +179,29 @@ bool Xlib::has_property(Display* d, Window w, const char* name) const {
     return type != None;
 }
 
+bool Xlib::manages_windows(Display* d) const {
+    Window root = default_root(d);
+    auto framed = [&](Window probe) {
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!query_tree(d, probe, &r, &parent, &children, &count)) return false;
+        if (children) free(children);
+        return parent != root;
+    };
+    // A window mapped while the manager is still starting may never be taken
+    // in: each probe gets two seconds, then a new one is tried.
+    for (int attempt = 0; attempt < 15; ++attempt) {
+        Window probe = create_simple_window(d, root, 0, 0, 10, 10, 0, 0, 0);
+        map_window(d, probe);
+        sync(d, False);
+        bool taken = wait_for([&] { return framed(probe); }, 2);
+        destroy_window(d, probe);
+        sync(d, False);
+        if (taken) return true;
+    }
+    return false;
+}
+
 Xlib::Geometry Xlib::geometry(Display* d, Window w) const {
     Geometry g;
     XWindowAttributes a;
@@ -187,9 +213,19 @@ Xlib::Geometry Xlib::geometry(Display* d, Window w) const {
     return g;
 }
 
-void Xlib::focus(Display* d, Window w) const {
-    set_input_focus(d, w, RevertToParent, CurrentTime);
-    sync(d, False);
+bool Xlib::focus(Display* d, Window w) const {
+    // A window manager may move the focus on its own, as when a window goes fullscreen.
+    return wait_for(
+        [&] {
+            set_input_focus(d, w, RevertToParent, CurrentTime);
+            sync(d, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Window focused = 0;
+            int revert = 0;
+            get_input_focus(d, &focused, &revert);
+            return focused == w;
+        },
+        10);
 }
 
 void Xlib::key(Display* d, const char* name, bool down) const {
@@ -226,8 +262,10 @@ XSession::XSession(int width, int height, XNeeds needs) : server_(width, height)
     window_manager_ = spawn({"openbox", "--sm-disable"},
                             {"DISPLAY=" + server_.display(), "HOME=" + wm_home_, "XDG_CACHE_HOME=" + wm_home_,
                              "XDG_CONFIG_HOME=" + wm_home_, "XDG_DATA_HOME=" + wm_home_});
-    // A window manager says so on the root window once it manages the screen.
-    if (!wait_for([&] { return x.has_property(d, x.default_root(d), "_NET_SUPPORTING_WM_CHECK"); }))
+    // A window manager says so on the root window once it has the screen, and
+    // is ready once it frames a window of the test's own.
+    if (!wait_for([&] { return x.has_property(d, x.default_root(d), "_NET_SUPPORTING_WM_CHECK"); }) ||
+        !x.manages_windows(d))
         problem_ = "openbox did not start";
 }
 

@@ -81,6 +81,11 @@ struct Xlib {
     KeyCode (*keysym_to_keycode)(Display*, KeySym) = nullptr;
     int (*get_window_property)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                                unsigned long*, unsigned char**) = nullptr;
+    Window (*create_simple_window)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                   unsigned long) = nullptr;
+    int (*map_window)(Display*, Window) = nullptr;
+    int (*get_input_focus)(Display*, Window*, int*) = nullptr;
+    int (*destroy_window)(Display*, Window) = nullptr;
     int (*fake_key_event)(Display*, unsigned, Bool, unsigned long) = nullptr;  // XTest
 
     bool load();
@@ -96,6 +101,9 @@ struct Xlib {
     // What a window manager sends when the close button is clicked.
     void send_close(Display* d, Window w) const;
     bool has_property(Display* d, Window w, const char* name) const;
+    // Whether a window manager takes new windows in: a window of the test's
+    // own is put in its frame.
+    bool manages_windows(Display* d) const;
 
     struct Geometry {
         int x = 0, y = 0, width = 0, height = 0;  // on the screen
@@ -104,7 +112,8 @@ struct Xlib {
         }
     };
     Geometry geometry(Display* d, Window w) const;
-    void focus(Display* d, Window w) const;
+    // Gives the window the keyboard, and waits until it has it.
+    bool focus(Display* d, Window w) const;
     // A key by its X name ("F11", "Return", "Alt_L", "p"), as if typed.
     void key(Display* d, const char* name, bool down) const;
     void tap(Display* d, const char* name) const;
