@@ -140,7 +140,7 @@ std::string script_for(const Case& c) {
            "2 -\nsnap title.ppm\n"
            "1 DOWN\n1 UP\n1 CROSS\n"
            "2 -\nsnap selection.ppm\n"
-           "1 LEFT\n1 RIGHT\n" +
+           "1 LEFT\n1 RIGHT\n1 -\n" +
            world_move(c.file) +
            "1 CROSS\n"
            // The ship flies right and fires in all four directions.
