@@ -62,7 +62,7 @@ std::string key_name(SDLKey key) {
 SDLKey key_named(const std::string& name) {
     std::string wanted = lower(name);
     if (wanted.empty()) return SDLK_UNKNOWN;
-    for (int k = SDLK_FIRST + 1; k < SDLK_LAST; ++k)
+    for (int k = SDLK_UNKNOWN + 1; k < SDLK_LAST; ++k)
         if (key_name(SDLKey(k)) == wanted) return SDLKey(k);
     return SDLK_UNKNOWN;
 }

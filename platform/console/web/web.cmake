@@ -15,6 +15,7 @@ list(FILTER core_sources EXCLUDE REGEX "platform/console/(web/|process_entry\\.c
 
 add_executable(pellorix ${core_sources} ${web_sources} ${CMAKE_SOURCE_DIR}/platform/console/process_entry.cpp)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/include)
+target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
 set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
 target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/libz.a)
 # Emscripten's SDL draws into the page's canvas, its mixer plays through the
