@@ -11,6 +11,7 @@
 #include "platform/console/gamepad.h"
 #include "platform/console/keymap.h"
 #include "platform/console/loadexec.h"
+#include "platform/console/presentation.h"
 #include "platform/console/trace.h"
 
 namespace {
@@ -71,9 +72,15 @@ void controller_play_script(std::vector<ScriptStep> steps) {
 void pump_events() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
+    bool shown_anew = false;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) sceKernelExitGame();
+        // The window lost what it showed: a frame left unchanged since is presented again.
+        if (event.type == SDL_VIDEOEXPOSE || event.type == SDL_VIDEORESIZE ||
+            (event.type == SDL_ACTIVEEVENT && event.active.gain))
+            shown_anew = true;
     }
+    if (shown_anew) present_again();
     gamepad_poll();
 }
 

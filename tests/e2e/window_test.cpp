@@ -116,6 +116,12 @@ struct Xlib {
     Status (*send_event)(Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
     XErrorHandler (*set_error_handler)(XErrorHandler) = nullptr;
+    Window (*create_simple_window)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                   unsigned long) = nullptr;
+    int (*map_raised)(Display*, Window) = nullptr;
+    int (*destroy_window)(Display*, Window) = nullptr;
+    int (*resize_window)(Display*, Window, unsigned, unsigned) = nullptr;
+    Bool (*translate_coordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
 
     bool load() {
         void* lib = dlopen("libX11.so.6", RTLD_NOW);
@@ -128,7 +134,12 @@ struct Xlib {
                test_support::find_symbol(lib, "XFree", free) &&
                test_support::find_symbol(lib, "XInternAtom", intern_atom) &&
                test_support::find_symbol(lib, "XSendEvent", send_event) &&
-               test_support::find_symbol(lib, "XSync", sync);
+               test_support::find_symbol(lib, "XSync", sync) &&
+               test_support::find_symbol(lib, "XCreateSimpleWindow", create_simple_window) &&
+               test_support::find_symbol(lib, "XMapRaised", map_raised) &&
+               test_support::find_symbol(lib, "XDestroyWindow", destroy_window) &&
+               test_support::find_symbol(lib, "XResizeWindow", resize_window) &&
+               test_support::find_symbol(lib, "XTranslateCoordinates", translate_coordinates);
     }
 
     // A window may go between listing it and asking its name: Xlib's own
@@ -264,6 +275,24 @@ Xwd parse_xwd(const std::string& raw) {
     return x;
 }
 
+// Pixels of the window capture unlike the frame at the given scale; first
+// names the first of them.
+int unlike_the_frame(const Image& frame, const Xwd& shot, int scale, std::string& first) {
+    if (shot.width != scale * frame.width || shot.height != scale * frame.height) {
+        first = "(the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height) + ")";
+        return frame.width * frame.height;
+    }
+    int wrong = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int px = 0; px < frame.width; ++px)
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                    if (std::memcmp(frame.at(px, y), shot.image.at(scale * px + dx, scale * y + dy), 3) != 0 &&
+                        !wrong++)
+                        first = "(" + std::to_string(px) + "," + std::to_string(y) + ")";
+    return wrong;
+}
+
 template <typename Ready>
 bool wait_for(Ready ready, int seconds = 30) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -330,6 +359,13 @@ struct RealWindow : ::testing::Test {
     void TearDown() override {
         if (d) x.close_display(d);
     }
+    // What the window shows now.
+    Xwd capture(const WindowRun& run, Window w) {
+        std::string path = run.path("window.xwd");
+        if (run_command({"xwd", "-display", server->display(), "-id", std::to_string(w), "-silent", "-out", path}) != 0)
+            return Xwd{};
+        return parse_xwd(read_file(path));
+    }
 };
 
 TEST_F(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
@@ -363,15 +399,9 @@ TEST_F(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
         ASSERT_EQ(shot.width, 2 * frame_w);
         ASSERT_EQ(shot.height, 2 * frame_h);
 
-        int wrong = 0;
         std::string first;
-        for (int y = 0; y < frame_h; ++y)
-            for (int px = 0; px < frame_w; ++px)
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx)
-                        if (std::memcmp(snap.at(px, y), shot.image.at(2 * px + dx, 2 * y + dy), 3) != 0 && !wrong++)
-                            first = "(" + std::to_string(px) + "," + std::to_string(y) + ")";
-        EXPECT_EQ(wrong, 0) << "window pixels unlike the frame's, the first at frame pixel " << first;
+        EXPECT_EQ(unlike_the_frame(snap, shot, 2, first), 0)
+            << "window pixels unlike the frame's, the first at frame pixel " << first;
 
         x.send_close(d, w);
         const ProgramRun& done = run.finish();
@@ -406,7 +436,57 @@ TEST_F(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) {
         EXPECT_TRUE(wait_for([&] { return x.find_window(d, "Pellorix") == 0; })) << "the window stayed";
     }
 }
+// World selection with nothing pressed draws the same frame at every pass, and
+// presents it only once: whatever takes the window's picture away must bring
+// the frame back.
+TEST_F(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsUncovered) {
+    WindowRun run(server->display(), to_world_selection);
+    Image snap = run.wait_for_snap();
+    ASSERT_EQ(snap.width, frame_w);
+    Window w = x.find_window(d, "Pellorix");
+    ASSERT_NE(w, 0u);
+    std::string first;
+    ASSERT_TRUE(wait_for([&] { return unlike_the_frame(snap, capture(run, w), 2, first) == 0; }, 10))
+        << "the window never showed the frame";
+
+    int left = 0, top = 0;
+    Window child = 0;
+    x.translate_coordinates(d, w, x.default_root(d), 0, 0, &left, &top, &child);
+    Window cover = x.create_simple_window(d, x.default_root(d), left, top, 2 * frame_w, 2 * frame_h, 0, 0, 0xFFFFFF);
+    x.map_raised(d, cover);
+    x.sync(d, False);
+    EXPECT_TRUE(wait_for([&] { return unlike_the_frame(snap, capture(run, w), 2, first) > 0; }, 10))
+        << "the cover did not hide the window";
+    x.destroy_window(d, cover);
+    x.sync(d, False);
+    EXPECT_TRUE(wait_for([&] { return unlike_the_frame(snap, capture(run, w), 2, first) == 0; }, 10))
+        << "uncovered, the window does not show the frame again; the first pixel unlike it " << first;
+
+    x.send_close(d, w);
+    EXPECT_EQ(run.finish().status, 0);
+}
+
+TEST_F(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsResized) {
+    WindowRun run(server->display(), to_world_selection);
+    Image snap = run.wait_for_snap();
+    ASSERT_EQ(snap.width, frame_w);
+    Window w = x.find_window(d, "Pellorix");
+    ASSERT_NE(w, 0u);
+    std::string first;
+    ASSERT_TRUE(wait_for([&] { return unlike_the_frame(snap, capture(run, w), 2, first) == 0; }, 10));
+
+    // At the console's own size the frame shows pixel for pixel.
+    x.resize_window(d, w, frame_w, frame_h);
+    x.sync(d, False);
+    EXPECT_TRUE(wait_for([&] { return unlike_the_frame(snap, capture(run, w), 1, first) == 0; }, 10))
+        << "resized, the window does not show the frame; the first pixel unlike it " << first;
+
+    x.send_close(d, w);
+    EXPECT_EQ(run.finish().status, 0);
+}
 #else
+TEST(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsUncovered) { SKIP_WITHOUT_X(); }
+TEST(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsResized) { SKIP_WITHOUT_X(); }
 TEST(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) { SKIP_WITHOUT_X(); }
 TEST(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) { SKIP_WITHOUT_X(); }
 #endif
