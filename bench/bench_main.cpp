@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -51,55 +50,47 @@ std::string machine() {
     return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " cores, Linux " + u.release;
 }
 
-void print_table(const Timings& t, const ProgramFigures& p, const ProgramSetup& setup) {
+// In-process figures: CPU time of the benchmark's thread, median of repetitions.
+void in_process_rows(const Timings& t) {
+    if (t.empty()) return;
     auto us = [&](const std::string& name) {
         auto it = t.find(name);
         return it == t.end() ? 0.0 : it->second / 1000.0;
     };
     const double floor_us = us("floor_memset_memcpy");
     const double frame_us = 1e6 / 60;
-    std::printf("Pellorix on %s\n\n", machine().c_str());
-    std::printf("| what | measured | beside, in the same run | target | met |\n|---|---|---|---|---|\n");
-    if (!t.empty()) row("floor: memset + memcpy of the 480 × 272 × 4 frame", format("%.1f µs", floor_us), "", "", "");
-    struct Pass {
+    auto share = [&](double pass_us) { return format("%.2f %% of 1/60 s", 100 * pass_us / frame_us); };
+    row("floor: memset + memcpy of the 480 × 272 × 4 frame", format("%.1f µs", floor_us), "", "", "");
+
+    const double game = us("game_pass_busy/no_flip");
+    row("game pass, busy scene, without its flip", format("%.1f µs", game), format("%.1f× the floor", game / floor_us),
+        "≤ 3× the floor", verdict(game <= 3 * floor_us));
+    row("game pass, busy scene, with its flip, every frame new", format("%.1f µs", us("game_pass_busy/flip")),
+        share(us("game_pass_busy/flip")), "", "");
+    struct Menu {
         const char* what;
-        const char* no_flip;
-        const char* flip;
-        const char* flip_changing;
-        double target;  // times the floor; 0 for none
+        const char* name;
     };
-    const Pass passes[] = {
-        {"game pass, busy scene", "game_pass_busy/no_flip", "game_pass_busy/flip", nullptr, 3},
-        {"title-menu pass", "menu_pass/title_no_flip", "menu_pass/title_flip_unchanged", "menu_pass/title_flip_changing",
-         0},
-        {"world-selection pass", "menu_pass/world_no_flip", "menu_pass/world_flip_unchanged",
-         "menu_pass/world_flip_changing", 0},
-    };
-    for (const Pass& pass : t.empty() ? std::vector<Pass>{} : std::vector<Pass>(std::begin(passes), std::end(passes))) {
-        double no_flip = us(pass.no_flip), flip = us(pass.flip);
-        row(std::string(pass.what) + ", without its flip", format("%.1f µs", no_flip),
-            format("%.1f× the floor", no_flip / floor_us), pass.target ? format("≤ %.0f× the floor", pass.target) : "",
-            pass.target ? verdict(no_flip <= pass.target * floor_us) : "");
-        if (pass.flip_changing) {
-            double changing = us(pass.flip_changing);
-            row(std::string(pass.what) + ", with its flip, the frame unchanged", format("%.1f µs", flip),
-                format("%.2f %% of 1/60 s", 100 * flip / frame_us), "", "");
-            row(std::string(pass.what) + ", with its flip, every frame new", format("%.1f µs", changing),
-                format("%.2f %% of 1/60 s", 100 * changing / frame_us), "", "");
-        } else {
-            row(std::string(pass.what) + ", with its flip, every frame new", format("%.1f µs", flip),
-                format("%.2f %% of 1/60 s", 100 * flip / frame_us), "", "");
-        }
-    }
-    const double shot = us("screenshot_busy_frame") / 1000, png = us("libpng_same_rows") / 1000,
-                 zlib = us("zlib_compress2_same_bytes") / 1000;
-    if (!t.empty()) {
-        row("screenshot of a busy frame, into a file", format("%.2f ms", shot), format("%.2f× libpng", shot / png),
-            "≤ 1.15× libpng", verdict(shot <= 1.15 * png));
-        row("libpng writing the same converted rows, same calls", format("%.2f ms", png), "", "", "");
-        row("zlib compress2 of the same bytes, default level", format("%.2f ms", zlib), "", "", "");
+    for (const Menu& m : {Menu{"title-menu pass", "title"}, Menu{"world-selection pass", "world"}}) {
+        const std::string base = std::string("menu_pass/") + m.name;
+        const double no_flip = us(base + "_no_flip"), same = us(base + "_flip_unchanged"),
+                     changing = us(base + "_flip_changing");
+        row(std::string(m.what) + ", without its flip", format("%.1f µs", no_flip),
+            format("%.1f× the floor", no_flip / floor_us), "", "");
+        row(std::string(m.what) + ", with its flip, the frame unchanged", format("%.1f µs", same), share(same), "", "");
+        row(std::string(m.what) + ", with its flip, every frame new", format("%.1f µs", changing), share(changing), "",
+            "");
     }
 
+    const double shot = us("screenshot_busy_frame") / 1000, png = us("libpng_same_rows") / 1000,
+                 zlib = us("zlib_compress2_same_bytes") / 1000;
+    row("screenshot of a busy frame, into a file", format("%.2f ms", shot), format("%.2f× libpng", shot / png),
+        "≤ 1.15× libpng", verdict(shot <= 1.15 * png));
+    row("libpng writing the same converted rows, same calls", format("%.2f ms", png), "", "", "");
+    row("zlib compress2 of the same bytes, default level", format("%.2f ms", zlib), "", "", "");
+}
+
+void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {
     if (!p.startup_ms.empty()) {
         double worst = *std::max_element(p.startup_ms.begin(), p.startup_ms.end());
         std::string runs;
@@ -110,8 +101,8 @@ void print_table(const Timings& t, const ProgramFigures& p, const ProgramSetup& 
     }
     auto cpu = [&](const char* what, double seconds, double share, double target) {
         if (share < 0) return;
-        row(format("CPU, %.0f s ", seconds) + what, format("%.2f %% of a core", 100 * share), "", target > 0 ? format("≤ %.0f %%", target) : "",
-            target > 0 ? verdict(100 * share <= target) : "");
+        row(format("CPU, %.0f s ", seconds) + what, format("%.2f %% of a core", 100 * share), "",
+            target > 0 ? format("≤ %.0f %%", target) : "", target > 0 ? verdict(100 * share <= target) : "");
     };
     cpu("idle on the title menu, dummy video", setup.idle_seconds, p.cpu_idle_dummy, 1);
     cpu("of a game with fire, dummy video", setup.game_seconds, p.cpu_game_dummy, 2);
@@ -120,29 +111,64 @@ void print_table(const Timings& t, const ProgramFigures& p, const ProgramSetup& 
     if (!p.pass_ms.empty()) {
         double p99 = quantile(p.pass_ms, 0.99);
         double worst = *std::max_element(p.pass_ms.begin(), p.pass_ms.end());
+        size_t late = size_t(std::count_if(p.pass_ms.begin(), p.pass_ms.end(), [](double ms) { return ms > 17.5; }));
         row(format("frame pacing, %.0f s of a game: flip to flip", p.game_seconds),
             format("median %.2f ms", quantile(p.pass_ms, 0.5)) + format(", p99 %.2f ms", p99) +
                 format(", max %.2f ms", worst),
-            format("%.0f passes", double(p.pass_ms.size())), "p99 ≤ 17.5 ms, max ≤ 25 ms",
-            verdict(p99 <= 17.5 && worst <= 25));
+            format("%.0f passes, ", double(p.pass_ms.size())) + format("%.0f over 17.5 ms", double(late)),
+            "p99 ≤ 17.5 ms, max ≤ 25 ms", verdict(p99 <= 17.5 && worst <= 25));
     }
     if (!p.screenshot_ms.empty()) {
         std::string list;
         for (double ms : p.screenshot_ms) list += (list.empty() ? "" : ", ") + format("%.1f", ms);
-        row("  passes that took a screenshot, flip to flip", list + " ms",
+        row("passes that took a screenshot, flip to flip", list + " ms",
             format("%.0f passes", double(p.screenshot_ms.size())), "", "");
     }
     if (p.peak_rss_mb > 0)
-        row("peak resident memory, dummy video", format("%.1f MB", p.peak_rss_mb),
-            format("%.1f MB", p.rss_early_mb) + " 10 s into the game, " + format("%.1f MB", p.rss_late_mb) +
+        row("peak resident memory over the game, dummy video", format("%.1f MB", p.peak_rss_mb),
+            format("resident %.1f MB", p.rss_early_mb) + " 10 s into the game, " + format("%.1f MB", p.rss_late_mb) +
                 " at its end",
             "≤ 30 MB, flat", verdict(p.peak_rss_mb <= 30 && p.rss_late_mb <= p.rss_early_mb + 1));
+}
+
+void print_table(const Timings& t, const ProgramFigures& p, const ProgramSetup& setup) {
+    std::printf("Pellorix on %s\n\n", machine().c_str());
+    std::printf("| what | measured | beside, in the same run | target | met |\n|---|---|---|---|---|\n");
+    in_process_rows(t);
+    program_rows(p, setup);
     if (!p.problems.empty()) std::printf("\nNot measured: %s\n", p.problems.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --in-process-only leaves the program's runs out, --program-only the
+    // in-process benchmarks; --short makes the runs a quarter as long, to try
+    // the benchmark out; --program FILE runs another build of the program
+    // (an earlier one, to compare). The rest is Google Benchmark's.
+    bool programs = true, in_process = true, short_runs = false;
+    std::string program = PELLORIX_BIN;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--in-process-only") == 0) {
+            programs = false;
+        } else if (std::strcmp(argv[i], "--program-only") == 0) {
+            in_process = false;
+        } else if (std::strcmp(argv[i], "--short") == 0) {
+            short_runs = true;
+        } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+            char* full = realpath(argv[++i], nullptr);
+            if (!full) {
+                std::fprintf(stderr, "pellorix_bench: no program %s\n", argv[i]);
+                return 2;
+            }
+            program = full;
+            std::free(full);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+
     // The work runs where data/ lies, and leaves its files in the build folder.
     const std::string work = std::string(PELLORIX_BUILD_DIR) + "/bench_work";
     mkdir(work.c_str(), 0755);
@@ -152,25 +178,12 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("PELLORIX_CONTROLLER");
 
-    // --in-process-only leaves the program's runs out; --short makes them a
-    // quarter as long, to try the benchmark out. The rest is Google Benchmark's.
-    bool programs = true, short_runs = false;
-    std::vector<char*> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--in-process-only") == 0)
-            programs = false;
-        else if (std::strcmp(argv[i], "--short") == 0)
-            short_runs = true;
-        else
-            rest.push_back(argv[i]);
-    }
     Timings timings;
-    if (!(programs && rest.size() > 1 && std::strcmp(rest[1], "--benchmark_filter=none") == 0))
-        timings = run_in_process_benchmarks(int(rest.size()), rest.data());
+    if (in_process) timings = run_in_process_benchmarks(int(rest.size()), rest.data());
     ProgramFigures figures;
     ProgramSetup setup;
     if (programs) {
-        setup.program = PELLORIX_BIN;
+        setup.program = program;
         setup.shim = FLIP_TIMES_LIB;
         setup.data = PELLORIX_DATA_DIR;
         setup.work_dir = work + "/runs";

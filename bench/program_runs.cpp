@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -183,6 +184,12 @@ struct Markers {
     }
 };
 
+// A run's sandbox, once its figures are read (the data link, not the data).
+void remove_sandbox(const std::string& dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 // Share of a core between two marks of the script.
 double cpu_share(const ProgramSetup& setup, const std::string& script_middle, const std::string& script_start,
                  const std::vector<std::string>& env, double seconds, std::string& problems, const char* what) {
@@ -204,6 +211,7 @@ double cpu_share(const ProgramSetup& setup, const std::string& script_middle, co
         }
     }
     Ended e = wait_for(r, 20);
+    remove_sandbox(dir);
     if (share < 0 || e.status != 0) {
         problems += std::string(what) + ": the run did not reach its marks (exit status " +
                     std::to_string(e.status) + "); ";
@@ -231,9 +239,11 @@ void startup(const ProgramSetup& setup, ProgramFigures& f) {
         Running r = launch(dir, "1 -\n1 SELECT\n",
                            {"SDL_VIDEODRIVER=dummy", "LD_PRELOAD=" + setup.shim, "PELLORIX_BENCH_EVENTS=" + events});
         Ended e = wait_for(r, 30);
+        std::vector<Event> seen = read_events(events);
+        remove_sandbox(dir);
         // The title menu's frame is the first presented after its video mode, the last one set.
         uint64_t mode = 0, first_frame = 0;
-        for (const Event& ev : read_events(events)) {
+        for (const Event& ev : seen) {
             if (ev.kind == "mode") mode = ev.ns, first_frame = 0;
             if (ev.kind == "flip" && mode && !first_frame) first_frame = ev.ns;
         }
@@ -273,6 +283,7 @@ void pacing_and_memory(const ProgramSetup& setup, ProgramFigures& f) {
     f.peak_rss_mb = double(usage.ru_maxrss) / 1024.0;
 
     std::vector<Event> all = read_events(events);
+    remove_sandbox(dir);
     uint64_t game_start = 0, last_flip = 0, last_shot = 0;
     for (const Event& ev : all) {
         if (ev.kind == "music" && !game_start) game_start = ev.ns;
