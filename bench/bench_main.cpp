@@ -82,11 +82,15 @@ void in_process_rows(const Timings& t) {
             "");
     }
 
-    const double shot = us("screenshot_busy_frame") / 1000, png = us("libpng_same_rows") / 1000,
+    const double shot = us("screenshot_busy_frame") / 1000, png = us("libpng_same_rows/defaults") / 1000,
+                 png_fast = us("libpng_same_rows/capture_settings") / 1000,
                  zlib = us("zlib_compress2_same_bytes") / 1000;
     row("screenshot of a busy frame, into a file", format("%.2f ms", shot), format("%.2f× libpng", shot / png),
         "≤ 1.15× libpng", verdict(shot <= 1.15 * png));
-    row("libpng writing the same converted rows, same calls", format("%.2f ms", png), "", "", "");
+    row("libpng writing the same converted rows, same calls, its default compression", format("%.2f ms", png), "",
+        "", "");
+    row("libpng writing them with the screenshot's compression (level 1, one filter)", format("%.2f ms", png_fast),
+        format("the screenshot %.2f× this", shot / png_fast), "", "");
     row("zlib compress2 of the same bytes, default level", format("%.2f ms", zlib), "", "", "");
 }
 
@@ -99,10 +103,11 @@ void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {
             format("%.0f ms", quantile(p.startup_ms, 0.5)) + " median, " + format("%.0f ms", worst) + " worst",
             "runs: " + runs + " ms", "≤ 100 ms, every run", verdict(worst <= 100));
     }
-    auto cpu = [&](const char* what, double seconds, double share, double target) {
-        if (share < 0) return;
-        row(format("CPU, %.0f s ", seconds) + what, format("%.2f %% of a core", 100 * share), "",
-            target > 0 ? format("≤ %.0f %%", target) : "", target > 0 ? verdict(100 * share <= target) : "");
+    auto cpu = [&](const char* what, double seconds, ProgramFigures::Cpu share, double target) {
+        if (share.all < 0) return;
+        row(format("CPU, %.0f s ", seconds) + what, format("%.2f %% of a core", 100 * share.all),
+            share.user_main >= 0 ? format("the screens' thread %.2f %%, the rest SDL's", 100 * share.user_main) : "",
+            target > 0 ? format("≤ %.0f %%", target) : "", target > 0 ? verdict(100 * share.all <= target) : "");
     };
     cpu("idle on the title menu, dummy video", setup.idle_seconds, p.cpu_idle_dummy, 1);
     cpu("of a game with fire, dummy video", setup.game_seconds, p.cpu_game_dummy, 2);

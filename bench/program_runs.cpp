@@ -132,9 +132,9 @@ Ended wait_for(const Running& r, int timeout_s) {
     return e;
 }
 
-// User plus system time of the whole process so far, in seconds.
-double cpu_seconds(pid_t pid) {
-    std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+// User plus system time so far, in seconds, from a stat file of /proc.
+double cpu_seconds(const std::string& stat_file) {
+    std::string stat = read_text(stat_file);
     size_t close = stat.rfind(')');
     if (close == std::string::npos) return -1;
     std::istringstream fields(stat.substr(close + 2));
@@ -146,6 +146,27 @@ double cpu_seconds(pid_t pid) {
         if (i == 15) stime = std::stoull(f);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct CpuNow {
+    double all = -1, user_main = -1;
+};
+
+// The whole process, and its thread named user_main: the first of that name,
+// since the threads it starts itself inherit the name.
+CpuNow cpu_now(pid_t pid) {
+    CpuNow c;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    c.all = cpu_seconds(proc + "/stat");
+    long first = -1;
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", ignored)) {
+        long tid = std::atol(task.path().filename().c_str());
+        if (read_text(task.path().string() + "/comm") != "user_main\n" || (first >= 0 && tid > first)) continue;
+        first = tid;
+        c.user_main = cpu_seconds(task.path().string() + "/stat");
+    }
+    return c;
 }
 
 double rss_mb(pid_t pid) {
@@ -191,31 +212,35 @@ void remove_sandbox(const std::string& dir) {
 }
 
 // Share of a core between two marks of the script.
-double cpu_share(const ProgramSetup& setup, const std::string& script_middle, const std::string& script_start,
-                 const std::vector<std::string>& env, double seconds, std::string& problems, const char* what) {
+ProgramFigures::Cpu cpu_share(const ProgramSetup& setup, const std::string& script_middle,
+                              const std::string& script_start, const std::vector<std::string>& env, double seconds,
+                              std::string& problems, const char* what) {
     std::string dir = sandbox(setup);
     Markers marks(dir);
     std::string script = script_start + "snap marks\n" + script_middle + "snap marks\n1 SELECT\n";
     Running r = launch(dir, script, env);
-    int timeout = int(seconds) + 30;
-    double share = -1;
+    // Passes slower than 1/60 s on a busy machine make the run longer.
+    int timeout = 3 * int(seconds) + 30;
+    ProgramFigures::Cpu share;
     if (marks.next(timeout)) {
         uint64_t t0 = now_ns();
-        double c0 = cpu_seconds(r.pid);
+        CpuNow c0 = cpu_now(r.pid);
         marks.drain_frame();
         if (marks.next(timeout)) {
             uint64_t t1 = now_ns();
-            double c1 = cpu_seconds(r.pid);
+            CpuNow c1 = cpu_now(r.pid);
             marks.drain_frame();
-            share = (c1 - c0) / (double(t1 - t0) / 1e9);
+            double wall = double(t1 - t0) / 1e9;
+            share.all = (c1.all - c0.all) / wall;
+            if (c0.user_main >= 0 && c1.user_main >= 0) share.user_main = (c1.user_main - c0.user_main) / wall;
         }
     }
     Ended e = wait_for(r, 20);
     remove_sandbox(dir);
-    if (share < 0 || e.status != 0) {
-        problems += std::string(what) + ": the run did not reach its marks (exit status " +
+    if (share.all < 0 || e.status != 0) {
+        problems += std::string(what) + ": the run did not reach its marks in time (exit status " +
                     std::to_string(e.status) + "); ";
-        return -1;
+        return {};
     }
     return share;
 }

@@ -5,10 +5,11 @@
 
 struct ProgramFigures {
     std::vector<double> startup_ms;   // to the title menu's first frame, less the banner, one per run
-    double cpu_idle_dummy = -1;       // share of one core; -1 when not measured
-    double cpu_game_dummy = -1;
-    double cpu_idle_window = -1;
-    double cpu_game_window = -1;
+    struct Cpu {
+        double all = -1;        // share of one core, every thread; -1 when not measured
+        double user_main = -1;  // the screens' own thread
+    };
+    Cpu cpu_idle_dummy, cpu_game_dummy, cpu_idle_window, cpu_game_window;
     std::vector<double> pass_ms;        // intervals between the flips of two game passes
     std::vector<double> screenshot_ms;  // the same, for the passes that took a screenshot
     double rss_early_mb = 0, rss_late_mb = 0, peak_rss_mb = 0;  // 10 s into the game, at its end, peak

@@ -46,7 +46,9 @@ void screenshot_busy_frame(benchmark::State& state) {
     for (auto _ : state) screenshot("bench_screenshot.png");
 }
 
-void libpng_same_rows(benchmark::State& state) {
+// libpng alone: the calls the capture makes, on rows converted beforehand;
+// with libpng's default compression, or with the capture's own settings.
+void libpng_same_rows(benchmark::State& state, bool capture_settings) {
     const std::vector<uint8_t>& rows = busy_rows();
     for (auto _ : state) {
         FILE* file = std::fopen("bench_libpng.png", "wb");
@@ -55,6 +57,10 @@ void libpng_same_rows(benchmark::State& state) {
         png_init_io(png, file);
         png_set_IHDR(png, info, picture_width, picture_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (capture_settings) {
+            png_set_compression_level(png, Z_BEST_SPEED);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        }
         png_write_info(png, info);
         for (int y = 0; y < picture_height; ++y)
             png_write_row(png, const_cast<png_bytep>(&rows[size_t(y) * row_bytes]));
@@ -77,5 +83,6 @@ void zlib_compress2_same_bytes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(screenshot_busy_frame)->Unit(benchmark::kMillisecond);
-BENCHMARK(libpng_same_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(libpng_same_rows, defaults, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(libpng_same_rows, capture_settings, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(zlib_compress2_same_bytes)->Unit(benchmark::kMillisecond);

@@ -9,9 +9,10 @@
 // sdl12-compat counts the pads once, when its joystick subsystem starts, and
 // tells nothing when one is plugged in or pulled out: the count stays, the
 // pulled-out pad stays "opened" and reads at rest from then on. So the only
-// way to see a change is to start the subsystem again, which is not free (a
-// millisecond here, far more with many devices). It is done when the system
-// reports that a device node came, went or changed hands in its input folder.
+// way to see a change is to start the subsystem again, which is not free
+// (about a millisecond, far more on a machine with many input devices). It is
+// done when the system reports that a device node came, went or changed hands
+// in its input folder.
 namespace {
 SDL_Joystick* pad = nullptr;
 bool started = false;
