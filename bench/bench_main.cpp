@@ -51,47 +51,58 @@ std::string machine() {
 }
 
 // In-process figures: CPU time of the benchmark's thread, median of repetitions.
+// A figure left out of the run (a filter) leaves its row out.
 void in_process_rows(const Timings& t) {
-    if (t.empty()) return;
-    auto us = [&](const std::string& name) {
-        auto it = t.find(name);
-        return it == t.end() ? 0.0 : it->second / 1000.0;
-    };
+    auto has = [&](const std::string& name) { return t.count(name) > 0; };
+    auto us = [&](const std::string& name) { return has(name) ? t.at(name) / 1000.0 : 0.0; };
     const double floor_us = us("floor_memset_memcpy");
     const double frame_us = 1e6 / 60;
     auto share = [&](double pass_us) { return format("%.2f %% of 1/60 s", 100 * pass_us / frame_us); };
-    row("floor: memset + memcpy of the 480 × 272 × 4 frame", format("%.1f µs", floor_us), "", "", "");
+    auto against_floor = [&](double pass_us) { return floor_us > 0 ? format("%.1f× the floor", pass_us / floor_us) : ""; };
+    if (has("floor_memset_memcpy"))
+        row("floor: memset + memcpy of the 480 × 272 × 4 frame", format("%.1f µs", floor_us), "", "", "");
+    if (has("sdl_fill_and_copy"))
+        row("SDL_FillRect of the screen + blit of a whole-screen picture in its format",
+            format("%.1f µs", us("sdl_fill_and_copy")), against_floor(us("sdl_fill_and_copy")), "", "");
 
-    const double game = us("game_pass_busy/no_flip");
-    row("game pass, busy scene, without its flip", format("%.1f µs", game), format("%.1f× the floor", game / floor_us),
-        "≤ 3× the floor", verdict(game <= 3 * floor_us));
-    row("game pass, busy scene, with its flip, every frame new", format("%.1f µs", us("game_pass_busy/flip")),
-        share(us("game_pass_busy/flip")), "", "");
+    if (has("game_pass_busy/no_flip")) {
+        const double game = us("game_pass_busy/no_flip");
+        row("game pass, busy scene, without its flip", format("%.1f µs", game), against_floor(game), "≤ 3× the floor",
+            floor_us > 0 ? verdict(game <= 3 * floor_us) : "");
+    }
+    if (has("game_pass_busy/flip"))
+        row("game pass, busy scene, with its flip, every frame new", format("%.1f µs", us("game_pass_busy/flip")),
+            share(us("game_pass_busy/flip")), "", "");
     struct Menu {
         const char* what;
         const char* name;
     };
     for (const Menu& m : {Menu{"title-menu pass", "title"}, Menu{"world-selection pass", "world"}}) {
         const std::string base = std::string("menu_pass/") + m.name;
-        const double no_flip = us(base + "_no_flip"), same = us(base + "_flip_unchanged"),
-                     changing = us(base + "_flip_changing");
-        row(std::string(m.what) + ", without its flip", format("%.1f µs", no_flip),
-            format("%.1f× the floor", no_flip / floor_us), "", "");
-        row(std::string(m.what) + ", with its flip, the frame unchanged", format("%.1f µs", same), share(same), "", "");
-        row(std::string(m.what) + ", with its flip, every frame new", format("%.1f µs", changing), share(changing), "",
-            "");
+        if (has(base + "_no_flip"))
+            row(std::string(m.what) + ", without its flip", format("%.1f µs", us(base + "_no_flip")),
+                against_floor(us(base + "_no_flip")), "", "");
+        if (has(base + "_flip_unchanged"))
+            row(std::string(m.what) + ", with its flip, the frame unchanged",
+                format("%.1f µs", us(base + "_flip_unchanged")), share(us(base + "_flip_unchanged")), "", "");
+        if (has(base + "_flip_changing"))
+            row(std::string(m.what) + ", with its flip, every frame new", format("%.1f µs", us(base + "_flip_changing")),
+                share(us(base + "_flip_changing")), "", "");
     }
 
     const double shot = us("screenshot_busy_frame") / 1000, png = us("libpng_same_rows/defaults") / 1000,
                  png_fast = us("libpng_same_rows/capture_settings") / 1000,
                  zlib = us("zlib_compress2_same_bytes") / 1000;
-    row("screenshot of a busy frame, into a file", format("%.2f ms", shot), format("%.2f× libpng", shot / png),
-        "≤ 1.15× libpng", verdict(shot <= 1.15 * png));
-    row("libpng writing the same converted rows, same calls, its default compression", format("%.2f ms", png), "",
-        "", "");
-    row("libpng writing them with the screenshot's compression (level 1, one filter)", format("%.2f ms", png_fast),
-        format("the screenshot %.2f× this", shot / png_fast), "", "");
-    row("zlib compress2 of the same bytes, default level", format("%.2f ms", zlib), "", "", "");
+    if (has("screenshot_busy_frame") && png > 0)
+        row("screenshot of a busy frame, into a file", format("%.2f ms", shot), format("%.2f× libpng", shot / png),
+            "≤ 1.15× libpng", verdict(shot <= 1.15 * png));
+    if (png > 0)
+        row("libpng writing the same converted rows, same calls, its default compression", format("%.2f ms", png), "",
+            "", "");
+    if (png_fast > 0)
+        row("libpng writing them with the screenshot's compression (level 1, one filter)", format("%.2f ms", png_fast),
+            shot > 0 ? format("the screenshot %.2f× this", shot / png_fast) : "", "", "");
+    if (zlib > 0) row("zlib compress2 of the same bytes, default level", format("%.2f ms", zlib), "", "", "");
 }
 
 void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {

@@ -8,6 +8,7 @@
 
 #include "bench/bench.h"
 #include "game/partie.h"
+#include "game/picture.h"
 #include "game/resources.h"
 #include "menus/menus.h"
 #include "platform/console/controller.h"
@@ -28,6 +29,19 @@ void floor_memset_memcpy(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
+}
+
+// The first two drawing steps of every pass through SDL: the whole screen
+// filled, then a whole-screen picture in the screen's format blitted over it.
+void sdl_fill_and_copy(benchmark::State& state) {
+    SDL_Surface* screen = screens().off;
+    SDL_Surface* picture = load_picture("./data/menu.png");
+    for (auto _ : state) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+        SDL_Rect at{0, 0, 0, 0};
+        SDL_UpperBlit(picture, nullptr, screen, &at);
+    }
+    SDL_FreeSurface(picture);
 }
 
 ScriptStep samples(long count, uint32_t buttons = 0) {
@@ -106,6 +120,7 @@ void menu_pass(benchmark::State& state, Menu menu, bool on_video, bool changing)
 }  // namespace
 
 BENCHMARK(floor_memset_memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sdl_fill_and_copy)->Unit(benchmark::kMicrosecond);
 PASS_BENCHMARK(game_pass_busy, no_flip, false);
 PASS_BENCHMARK(game_pass_busy, flip, true);
 PASS_BENCHMARK(menu_pass, title_no_flip, Menu::title, false, false)->UseManualTime()->Iterations(4);
