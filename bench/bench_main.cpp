@@ -117,7 +117,7 @@ void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {
     auto cpu = [&](const char* what, double seconds, ProgramFigures::Cpu share, double target) {
         if (share.all < 0) return;
         row(format("CPU, %.0f s ", seconds) + what, format("%.2f %% of a core", 100 * share.all),
-            share.user_main >= 0 ? format("the screens' thread %.2f %%, the rest SDL's", 100 * share.user_main) : "",
+            share.user_main >= 0 ? format("the screens' thread %.2f %%, the rest SDL's own threads", 100 * share.user_main) : "",
             target > 0 ? format("≤ %.0f %%", target) : "", target > 0 ? verdict(100 * share.all <= target) : "");
     };
     cpu("idle on the title menu, dummy video", setup.idle_seconds, p.cpu_idle_dummy, 1);
