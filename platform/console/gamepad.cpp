@@ -28,6 +28,16 @@ constexpr int searches_after_change = int(sizeof pad_search_delays_us / sizeof p
 uint64_t changed_at_us = 0;
 int searches_done = searches_after_change;
 
+std::string parent_folder() {
+    size_t slash = watched.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : watched.substr(0, slash);
+}
+
+// The folder above the input folder, for the input folder to appear in.
+void watch_parent() {
+    if (parent_watch < 0) parent_watch = inotify_add_watch(changes, parent_folder().c_str(), IN_CREATE | IN_MOVED_TO);
+}
+
 void stop_watching() {
     if (changes >= 0) close(changes);
     changes = folder_watch = parent_watch = -1;
@@ -38,11 +48,8 @@ void start_watching() {
     changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (changes < 0) return;
     folder_watch = inotify_add_watch(changes, watched.c_str(), device_changes);
-    if (folder_watch >= 0) return;
     // No input devices yet: the folder itself comes with the first.
-    size_t slash = watched.find_last_of('/');
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : watched.substr(0, slash);
-    parent_watch = inotify_add_watch(changes, parent.c_str(), IN_CREATE | IN_MOVED_TO);
+    if (folder_watch < 0) watch_parent();
 }
 
 // Reads every change waiting; true when one concerns the input devices.
@@ -56,7 +63,16 @@ bool devices_changed() {
         for (ssize_t at = 0; at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + e->len);
-            if (e->wd == folder_watch) changed = true;
+            // Changes lost to a full queue may have been devices.
+            if (e->mask & IN_Q_OVERFLOW) changed = true;
+            if (e->wd == folder_watch) {
+                changed = true;
+                // The folder itself went: wait for it to come back.
+                if (e->mask & IN_IGNORED) {
+                    folder_watch = -1;
+                    watch_parent();
+                }
+            }
             if (e->wd == parent_watch && folder_watch < 0) {
                 folder_watch = inotify_add_watch(changes, watched.c_str(), device_changes);
                 if (folder_watch >= 0) changed = true;

@@ -215,6 +215,20 @@ TEST_F(Gamepad, APadIsFoundWhenTheInputFolderItselfComesWithIt) {
     gamepad_poll_at(reported);
     gamepad_poll_at(reported + settled);
     EXPECT_TRUE(gamepad_state().connected);
+
+    // The last device gone with its folder, then one back in a new folder.
+    unplug();
+    ASSERT_EQ(rmdir(input.c_str()), 0);
+    const uint64_t gone = t0 + 4 * second;
+    gamepad_poll_at(gone);
+    gamepad_poll_at(gone + settled);
+    EXPECT_FALSE(gamepad_state().connected);
+    ASSERT_EQ(mkdir(input.c_str(), 0755), 0);
+    plug();
+    const uint64_t back = t0 + 8 * second;
+    gamepad_poll_at(back);
+    gamepad_poll_at(back + settled);
+    EXPECT_TRUE(gamepad_state().connected);
 }
 
 TEST_F(Gamepad, ADeviceSlowToBeSetUpIsFoundByTheSecondLook) {
