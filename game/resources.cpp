@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include "game/picture.h"
+
 SDL_Surface* menu = nullptr;
 Mix_Music* musique = nullptr;
 SDL_Surface* tarvonel = nullptr;
@@ -33,15 +35,17 @@ void release(SDL_Surface*& picture) {
 }  // namespace
 
 int loading(int world) {
-    if (world >= 1 && world <= 3) menu = IMG_Load(world_pictures[world]);
+    if (world >= 1 && world <= 3) menu = load_picture(world_pictures[world]);
     musique = Mix_LoadMUS("./data/audio/fond.ogg");
     tarvonel = IMG_Load("./data/tarvonel/vaisseaux.png");
-    for (SDL_Surface*& enemy : plix) enemy = IMG_Load("./data/ennemy/plix1.png");
+    for (SDL_Surface*& enemy : plix) enemy = load_picture("./data/ennemy/plix1.png");
     fire[1] = created(40, 3);
     fire[2] = created(3, 40);
     shoot = Mix_LoadWAV_RW(SDL_RWFromFile("./data/audio/shoot.wav", "rb"), 1);
     vie2 = created(450, 20);
     pauser = IMG_Load("./data/PAUSE.png");
+    // Blended with per-surface alpha and no colour key: from the screen's
+    // format SDL would round the blend otherwise.
     sprite_vie1 = IMG_Load("./data/vie1.bmp");
     return 0;
 }

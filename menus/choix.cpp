@@ -1,8 +1,8 @@
 // World selection: three worlds side by side and a selector frame around one.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include "game/picture.h"
 #include "menus/menus.h"
 #include "menus/press.h"
 #include "menus/selection_sound.h"
@@ -38,9 +38,9 @@ struct Selection {
 };
 
 void load(Selection& s) {
-    s.background = IMG_Load(background_file);
-    s.selector = IMG_Load(selector_file);
-    for (const auto& t : thumbnails) s.monde[t.slot] = IMG_Load(t.file);
+    s.background = load_picture(background_file);
+    s.selector = load_picture(selector_file);
+    for (const auto& t : thumbnails) s.monde[t.slot] = load_picture(t.file);
     s.sound = load_selection_sound();
 }
 

@@ -1,13 +1,13 @@
 // The title menu: opens the screen and the audio device, offers Play and Exit,
 // then runs world selection and the games in turn.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "game/jeu.h"
+#include "game/picture.h"
 #include "menus/menus.h"
 #include "menus/press.h"
 #include "menus/selection_sound.h"
@@ -44,11 +44,11 @@ void draw(SDL_Surface* screen, SDL_Surface* const pictures[], Selection selectio
     blit(pictures[drawn_for[selection].exit], screen, exit_at);
     SDL_Flip(screen);
 }
+}  // namespace
 
-// Returns once Play is confirmed.
 void title_menu(SDL_Surface* screen) {
     SDL_Surface* pictures[picture_count];
-    for (int i = 0; i < picture_count; ++i) pictures[i] = IMG_Load(picture_files[i]);
+    for (int i = 0; i < picture_count; ++i) pictures[i] = load_picture(picture_files[i]);
     // Kept for the whole run: freeing it on leaving would cut the confirming CROSS's sound.
     static Mix_Chunk* sound = nullptr;
     if (!sound) sound = load_selection_sound();
@@ -82,7 +82,6 @@ void title_menu(SDL_Surface* screen) {
     // Never shown again.
     for (SDL_Surface* picture : pictures) SDL_FreeSurface(picture);
 }
-}  // namespace
 
 int SDL_main(void) {
     SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO);

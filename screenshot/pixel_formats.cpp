@@ -15,15 +15,22 @@ uint32_t little_endian(const uint8_t* p, int size) {
     return value;
 }
 
-template <int size>
-void convert(const uint8_t* line, const pixel_format& f, uint8_t* row) {
+// The format as a constant lets the compiler turn the byte loads into one
+// load and the shifts and masks into constants.
+template <int code>
+void convert(const uint8_t* line, uint8_t* row) {
+    constexpr pixel_format f = pixel_formats[code];
     for (int x = 0; x < picture_width; ++x) {
-        uint32_t value = little_endian(line + x * size, size);
+        uint32_t value = little_endian(line + x * f.size, f.size);
         row[3 * x] = channel_byte(value, f.red);
         row[3 * x + 1] = channel_byte(value, f.green);
         row[3 * x + 2] = channel_byte(value, f.blue);
     }
 }
+
+using converter = void (*)(const uint8_t* line, uint8_t* row);
+constexpr converter converters[] = {convert<0>, convert<1>, convert<2>, convert<3>};
+static_assert(sizeof converters / sizeof converters[0] == known_formats);
 
 }  // namespace
 
@@ -34,9 +41,5 @@ void convert_row(const void* start, int width, int format, int y, uint8_t* row) 
     }
     const pixel_format& f = pixel_formats[format];
     const uint8_t* line = static_cast<const uint8_t*>(start) + size_t(y) * size_t(width) * size_t(f.size);
-    // The size as a constant lets the compiler turn the byte loads into one load.
-    if (f.size == 2)
-        convert<2>(line, f, row);
-    else
-        convert<4>(line, f, row);
+    converters[format](line, row);
 }

@@ -119,7 +119,7 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
     record_file = options.record;
     replay_file = options.replay;
     want_fullscreen(options.fullscreen);
-    set_window_scale(options.scale ? options.scale : default_scale);
+    if (options.scale) set_window_scale(options.scale);
     return -1;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/console/keyboard.h"
 #include "platform/console/keymap.h"
 #include "platform/console/loadexec.h"
+#include "platform/console/presentation.h"
 #include "platform/console/recording.h"
 #include "platform/console/trace.h"
 
@@ -84,11 +85,17 @@ void controller_spectate() { spectating = true; }
 void pump_events() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
+    bool shown_anew = false;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT || (spectating && event.type == SDL_KEYDOWN)) sceKernelExitGame();
         fullscreen_event(event);
+        // The window lost what it showed: a frame left unchanged since is presented again.
+        if (event.type == SDL_VIDEOEXPOSE || event.type == SDL_VIDEORESIZE ||
+            (event.type == SDL_ACTIVEEVENT && event.active.gain))
+            shown_anew = true;
     }
     apply_fullscreen();
+    if (shown_anew) present_again();
     gamepad_poll();
 }
 

@@ -7,10 +7,40 @@
 
 #include "platform/console/display.h"
 
+namespace {
+
+// A 32-bit surface with whole bytes for red, green and blue, as the video
+// surface is on every desktop driver: a shift per channel, no lookup per pixel.
+bool capture_whole_bytes(const SDL_Surface* surface, uint32_t* pixels) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || f->Rloss || f->Gloss || f->Bloss || f->palette) return false;
+    const int w = surface->w < display_buffer_width ? surface->w : display_buffer_width;
+    for (int y = 0; y < display_height; ++y) {
+        uint32_t* out = pixels + y * display_buffer_width;
+        int x = 0;
+        if (y < surface->h) {
+            const auto* in = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                             y * surface->pitch);
+            for (; x < w; ++x) {
+                Uint32 v = in[x];
+                out[x] = (v >> f->Rshift & 0xFF) | (v >> f->Gshift & 0xFF) << 8 | (v >> f->Bshift & 0xFF) << 16;
+            }
+        }
+        for (; x < display_buffer_width; ++x) out[x] = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool capture_frame(uint32_t* pixels) {
     SDL_Surface* surface = SDL_GetVideoSurface();
     if (!surface) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (capture_whole_bytes(surface, pixels)) {
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
+    }
     const SDL_PixelFormat* format = surface->format;
     int bytes = format->BytesPerPixel;
     for (int y = 0; y < display_height; ++y) {

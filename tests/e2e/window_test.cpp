@@ -1,5 +1,6 @@
 // The real window, on an Xvfb display of the test's own: its title, its size,
-// the frame at twice its size pixel for pixel, and the close button.
+// the frame at twice its size pixel for pixel, the frame shown again after it
+// was covered or resized, and the close button.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -29,6 +30,15 @@ struct RealWindow : ::testing::Test {
         x = session->x;
     }
     const std::string& display() const { return session->display(); }
+    // Frame pixels unlike what the window shows now at that scale.
+    int unlike_now(const Image& frame, const WindowRun& run, Window w, int scale, std::string& first) {
+        Xwd shot = capture_window(display(), w, run.path("window.xwd"));
+        if (!shot.problem.empty()) {
+            first = shot.problem;
+            return frame.width * frame.height;
+        }
+        return unlike_scaled(frame, shot.image, scale, first);
+    }
 };
 
 TEST_F(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
@@ -95,7 +105,58 @@ TEST_F(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) {
         EXPECT_TRUE(wait_for([&] { return x.find_window(d, "Pellorix") == 0; })) << "the window stayed";
     }
 }
+
+// World selection with nothing pressed draws the same frame at every pass, and
+// presents it only once: whatever takes the window's picture away must bring
+// the frame back.
+TEST_F(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsUncovered) {
+    WindowRun run(display(), {.script = WindowRun::holding_at(to_world_selection)});
+    Image snap = run.wait_for_snap();
+    ASSERT_EQ(snap.width, frame_w);
+    Window w = x.find_window(d, "Pellorix");
+    ASSERT_NE(w, 0u);
+    std::string first;
+    ASSERT_TRUE(wait_for([&] { return unlike_now(snap, run, w, 2, first) == 0; }, 10))
+        << "the window never showed the frame";
+
+    int left = 0, top = 0;
+    Window child = 0;
+    x.translate_coordinates(d, w, x.default_root(d), 0, 0, &left, &top, &child);
+    Window cover = x.create_simple_window(d, x.default_root(d), left, top, 2 * frame_w, 2 * frame_h, 0, 0, 0xFFFFFF);
+    x.map_window(d, cover);
+    x.sync(d, False);
+    EXPECT_TRUE(wait_for([&] { return unlike_now(snap, run, w, 2, first) > 0; }, 10))
+        << "the cover did not hide the window";
+    x.destroy_window(d, cover);
+    x.sync(d, False);
+    EXPECT_TRUE(wait_for([&] { return unlike_now(snap, run, w, 2, first) == 0; }, 10))
+        << "uncovered, the window does not show the frame again; the first pixel unlike it " << first;
+
+    x.send_close(d, w);
+    EXPECT_EQ(run.finish().status, 0);
+}
+
+TEST_F(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsResized) {
+    WindowRun run(display(), {.script = WindowRun::holding_at(to_world_selection)});
+    Image snap = run.wait_for_snap();
+    ASSERT_EQ(snap.width, frame_w);
+    Window w = x.find_window(d, "Pellorix");
+    ASSERT_NE(w, 0u);
+    std::string first;
+    ASSERT_TRUE(wait_for([&] { return unlike_now(snap, run, w, 2, first) == 0; }, 10));
+
+    // At the console's own size the frame shows pixel for pixel.
+    x.resize_window(d, w, frame_w, frame_h);
+    x.sync(d, False);
+    EXPECT_TRUE(wait_for([&] { return unlike_now(snap, run, w, 1, first) == 0; }, 10))
+        << "resized, the window does not show the frame; the first pixel unlike it " << first;
+
+    x.send_close(d, w);
+    EXPECT_EQ(run.finish().status, 0);
+}
 #else
+TEST(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsUncovered) { SKIP_WITHOUT_X(); }
+TEST(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsResized) { SKIP_WITHOUT_X(); }
 TEST(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) { SKIP_WITHOUT_X(); }
 TEST(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) { SKIP_WITHOUT_X(); }
 #endif

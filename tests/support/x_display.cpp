@@ -121,6 +121,7 @@ bool Xlib::load() {
            find_symbol(lib, "XGetWindowProperty", get_window_property) &&
            find_symbol(lib, "XCreateSimpleWindow", create_simple_window) &&
            find_symbol(lib, "XMapWindow", map_window) && find_symbol(lib, "XDestroyWindow", destroy_window) &&
+           find_symbol(lib, "XResizeWindow", resize_window) &&
            find_symbol(lib, "XGetInputFocus", get_input_focus);
 }
 
@@ -354,17 +355,17 @@ namespace {
 std::string at_text(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
 }  // namespace
 
-int unlike_at_twice(const Image& frame, const Image& window, std::string& first) {
-    if (window.width != 2 * frame.width || window.height != 2 * frame.height) {
+int unlike_scaled(const Image& frame, const Image& window, int scale, std::string& first) {
+    if (window.width != scale * frame.width || window.height != scale * frame.height) {
         first = "a window of another size";
         return frame.width * frame.height;
     }
     int wrong = 0;
     for (int y = 0; y < frame.height; ++y)
         for (int px = 0; px < frame.width; ++px)
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx)
-                    if (std::memcmp(frame.at(px, y), window.at(2 * px + dx, 2 * y + dy), 3) != 0 && !wrong++)
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                    if (std::memcmp(frame.at(px, y), window.at(scale * px + dx, scale * y + dy), 3) != 0 && !wrong++)
                         first = "frame pixel " + at_text(px, y);
     return wrong;
 }

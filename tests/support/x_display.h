@@ -86,6 +86,7 @@ struct Xlib {
     int (*map_window)(Display*, Window) = nullptr;
     int (*get_input_focus)(Display*, Window*, int*) = nullptr;
     int (*destroy_window)(Display*, Window) = nullptr;
+    int (*resize_window)(Display*, Window, unsigned, unsigned) = nullptr;
     int (*fake_key_event)(Display*, unsigned, Bool, unsigned long) = nullptr;  // XTest
 
     bool load();
@@ -150,8 +151,11 @@ Xwd parse_xwd(const std::string& raw);
 // Captures the window with xwd into file, then reads it back.
 Xwd capture_window(const std::string& display, unsigned long window, const std::string& file);
 
-// Frame pixels unlike the window's at twice their size; the first in first.
-int unlike_at_twice(const Image& frame, const Image& window, std::string& first);
+// Frame pixels unlike the window's at scale times their size; the first in first.
+int unlike_scaled(const Image& frame, const Image& window, int scale, std::string& first);
+inline int unlike_at_twice(const Image& frame, const Image& window, std::string& first) {
+    return unlike_scaled(frame, window, 2, first);
+}
 
 // How the frame fits a screen of that size: scaled as far as it goes with its
 // proportions kept, centred.

@@ -1,12 +1,18 @@
 // The pad plugged in and pulled out while the program runs. The pads are SDL 2's
-// virtual joysticks, under the sdl12-compat the program runs on.
+// virtual joysticks, under the sdl12-compat the program runs on; what the
+// system reports of its input devices is a folder of the test's own, where the
+// test makes and removes device nodes.
 #include "platform/console/gamepad.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "tests/support/symbols.h"
 
@@ -39,7 +45,8 @@ struct Sdl2 {
 
 constexpr Uint32 sdl2_joystick_and_controller = 0x200 | 0x2000;
 constexpr int sdl2_type_game_controller = 1;
-constexpr uint64_t second = pad_search_interval_us;
+constexpr uint64_t second = 1000000;
+constexpr uint64_t settled = pad_search_delays_us[0];
 
 SceCtrlData pad_sample() {
     static const Uint8 no_keys[1] = {0};
@@ -60,27 +67,47 @@ protected:
         // while the console layer restarts its joystick subsystem.
         ASSERT_EQ(sdl2.init_subsystem(sdl2_joystick_and_controller), 0);
         held = true;
-        // Each test later than anything before, so that its first poll searches.
+        // Each test later than anything before.
         t0 = next_start;
         next_start += 100 * second;
+        char folder[] = "/tmp/pellorix-input-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        parent = folder;
+        input = parent + "/input";
+        ASSERT_EQ(mkdir(input.c_str(), 0755), 0);
+        gamepad_watch(input);
     }
     void TearDown() override {
         if (device >= 0) unplug();
         // Let go of the pad before SDL goes.
         gamepad_poll_at(t0 + 50 * second);
+        gamepad_poll_at(t0 + 60 * second);
         if (held) sdl2.quit_subsystem(sdl2_joystick_and_controller);
         SDL_Quit();
+        gamepad_watch("/dev/input");
+        std::remove(node.c_str());
+        rmdir(input.c_str());
+        rmdir(parent.c_str());
     }
-    void plug() {
+    // The pad, and its node as the system makes it.
+    void plug(bool reported = true) {
         device = sdl2.attach_virtual(sdl2_type_game_controller, 6, 15, 0);
         ASSERT_GE(device, 0);
         handle = nullptr;
+        if (reported) make_node();
     }
     void unplug() {
         if (handle) sdl2.close(handle);
         handle = nullptr;
         sdl2.detach_virtual(device);
         device = -1;
+        std::remove(node.c_str());
+    }
+    void make_node() {
+        node = input + "/event" + std::to_string(++nodes);
+        FILE* f = std::fopen(node.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
     }
     // Only once the console layer has found the pad: its search renumbers them.
     void press(int button, bool down) {
@@ -101,17 +128,25 @@ protected:
     bool held = false;
     int device = -1;
     void* handle = nullptr;
+    std::string parent, input, node;
+    int nodes = 0;
 };
 }  // namespace
 
-TEST_F(Gamepad, APadPluggedInLaterIsFoundWithinASecondAndRead) {
+TEST_F(Gamepad, APadPluggedInLaterIsFoundOnceTheSystemReportsItAndRead) {
     gamepad_poll_at(t0);
     EXPECT_FALSE(gamepad_state().connected);
 
-    plug();
-    gamepad_poll_at(t0 + second / 2);
-    EXPECT_FALSE(gamepad_state().connected) << "no search sooner than a second after the last";
-    gamepad_poll_at(t0 + second);
+    // Until the system tells of a new device, no pass looks for one.
+    plug(false);
+    for (uint64_t t = t0; t <= t0 + 10 * second; t += second / 60) gamepad_poll_at(t);
+    EXPECT_FALSE(gamepad_state().connected) << "looked for a pad with no new device reported";
+
+    make_node();
+    const uint64_t reported = t0 + 11 * second;
+    gamepad_poll_at(reported);
+    EXPECT_FALSE(gamepad_state().connected) << "looked before the system could set the device up";
+    gamepad_poll_at(reported + settled);
     ASSERT_TRUE(gamepad_state().connected);
 
     // Through the whole chain: sdl12-compat's layout, the keymap, the sample.
@@ -138,25 +173,74 @@ TEST_F(Gamepad, APadPluggedInLaterIsFoundWithinASecondAndRead) {
 TEST_F(Gamepad, APadPulledOutIsLetGoAndOnePluggedInAgainIsFound) {
     plug();
     gamepad_poll_at(t0);
-    ASSERT_TRUE(gamepad_state().connected);
+    ASSERT_TRUE(gamepad_state().connected) << "a pad there at the start is found at the first poll";
 
-    // In use: it is there, whatever the time.
+    // A device reported while the pad is in use waits until it is at rest:
+    // looking again would drop its input.
     press(9, true);
     EXPECT_EQ(pad_sample().Buttons, uint32_t(PSP_CTRL_LTRIGGER));
+    make_node();
+    gamepad_poll_at(t0 + second);
     gamepad_poll_at(t0 + 5 * second);
     EXPECT_EQ(pad_sample().Buttons, uint32_t(PSP_CTRL_LTRIGGER));
 
     press(9, false);
     EXPECT_EQ(pad_sample().Buttons, 0u);
     unplug();
-    gamepad_poll_at(t0 + 5 * second + second / 2);
+    const uint64_t pulled = t0 + 6 * second;
+    gamepad_poll_at(pulled);
     EXPECT_EQ(pad_sample().Buttons, 0u);
-    gamepad_poll_at(t0 + 6 * second);
+    gamepad_poll_at(pulled + settled);
     EXPECT_FALSE(gamepad_state().connected) << "the pad pulled out was not let go";
 
     plug();
-    gamepad_poll_at(t0 + 7 * second);
+    const uint64_t again = t0 + 8 * second;
+    gamepad_poll_at(again);
+    gamepad_poll_at(again + settled);
     ASSERT_TRUE(gamepad_state().connected);
     press(14, true);
     EXPECT_EQ(pad_sample().Buttons, uint32_t(PSP_CTRL_RIGHT));
+}
+
+TEST_F(Gamepad, APadIsFoundWhenTheInputFolderItselfComesWithIt) {
+    // A machine with no input device at all has no input folder yet.
+    ASSERT_EQ(rmdir(input.c_str()), 0);
+    gamepad_watch(input);
+    gamepad_poll_at(t0);
+    EXPECT_FALSE(gamepad_state().connected);
+
+    ASSERT_EQ(mkdir(input.c_str(), 0755), 0);
+    plug();
+    const uint64_t reported = t0 + second;
+    gamepad_poll_at(reported);
+    gamepad_poll_at(reported + settled);
+    EXPECT_TRUE(gamepad_state().connected);
+
+    // The last device gone with its folder, then one back in a new folder.
+    unplug();
+    ASSERT_EQ(rmdir(input.c_str()), 0);
+    const uint64_t gone = t0 + 4 * second;
+    gamepad_poll_at(gone);
+    gamepad_poll_at(gone + settled);
+    EXPECT_FALSE(gamepad_state().connected);
+    ASSERT_EQ(mkdir(input.c_str(), 0755), 0);
+    plug();
+    const uint64_t back = t0 + 8 * second;
+    gamepad_poll_at(back);
+    gamepad_poll_at(back + settled);
+    EXPECT_TRUE(gamepad_state().connected);
+}
+
+TEST_F(Gamepad, ADeviceSlowToBeSetUpIsFoundByTheSecondLook) {
+    gamepad_poll_at(t0);
+    // The node comes first; the pad is ready only after the first look.
+    make_node();
+    gamepad_poll_at(t0 + second);
+    gamepad_poll_at(t0 + second + settled);
+    EXPECT_FALSE(gamepad_state().connected);
+    plug(false);
+    gamepad_poll_at(t0 + second + pad_search_delays_us[1] - 1);
+    EXPECT_FALSE(gamepad_state().connected);
+    gamepad_poll_at(t0 + second + pad_search_delays_us[1]);
+    EXPECT_TRUE(gamepad_state().connected);
 }

@@ -1,0 +1,403 @@
+#include "bench/program_runs.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bench/bench.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double banner_ms = 1500;
+constexpr int frame_payload = 480 * 272 * 3;
+constexpr const char* fixed_time = "time 1700000000\n";
+constexpr const char* into_a_game = "1 -\n1 CROSS\n1 -\n1 CROSS\n";
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A directory of its own with a copy of the program and its data beside it:
+// the program writes its logs and screenshots where it lies.
+std::string sandbox(const ProgramSetup& setup) {
+    mkdir(setup.work_dir.c_str(), 0755);
+    std::string templ = setup.work_dir + "/run-XXXXXX";
+    if (!mkdtemp(templ.data())) return "";
+    write_text(templ + "/pellorix", read_text(setup.program));
+    chmod((templ + "/pellorix").c_str(), 0755);
+    if (symlink(setup.data.c_str(), (templ + "/data").c_str()) != 0) return "";
+    return templ;
+}
+
+// Play for the given number of samples: the ship flies to and fro and fires
+// in every direction, so that every frame differs from the last; with
+// screenshot_every, a single UP now and then.
+std::string play(long samples, long screenshot_every = 0) {
+    static const char* const moves[] = {
+        "CIRCLE 255 128", "SQUARE 0 128", "TRIANGLE 128 0", "CROSS 128 255",
+        "CIRCLE 0 128",   "SQUARE 255 128", "TRIANGLE 128 255", "CROSS 128 0",
+    };
+    std::string script;
+    long done = 0, next_shot = screenshot_every;
+    for (int m = 0; done < samples; m = (m + 1) % 8) {
+        long n = std::min(10L, samples - done);
+        script += std::to_string(n) + " " + moves[m] + "\n";
+        done += n;
+        if (screenshot_every && done >= next_shot && done < samples) {
+            script += "1 UP\n";
+            ++done;
+            next_shot += screenshot_every;
+        }
+    }
+    return script;
+}
+
+struct Running {
+    pid_t pid = -1;
+    uint64_t started_ns = 0;
+};
+
+Running launch(const std::string& dir, const std::string& script, const std::vector<std::string>& extra_env) {
+    write_text(dir + "/script.txt", script);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        if (kv.rfind("PELLORIX_", 0) == 0 || kv.rfind("SDL_", 0) == 0 || kv.rfind("DISPLAY=", 0) == 0) continue;
+        env.push_back(kv);
+    }
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back("PELLORIX_CONTROLLER=" + dir + "/script.txt");
+    for (const std::string& kv : extra_env) env.push_back(kv);
+    std::vector<char*> envp;
+    for (std::string& kv : env) envp.push_back(kv.data());
+    envp.push_back(nullptr);
+    std::string program = dir + "/pellorix";
+    char* argv[] = {program.data(), nullptr};
+    Running r;
+    r.started_ns = now_ns();
+    r.pid = fork();
+    if (r.pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    return r;
+}
+
+struct Ended {
+    int status = -1;
+    double peak_rss_mb = 0;
+};
+
+// Waits at most timeout_s from now.
+Ended wait_for(const Running& r, int timeout_s) {
+    Ended e;
+    int wstatus = 0;
+    rusage usage{};
+    uint64_t deadline = now_ns() + uint64_t(timeout_s) * 1000000000ull;
+    for (;;) {
+        pid_t done = wait4(r.pid, &wstatus, WNOHANG, &usage);
+        if (done == r.pid) break;
+        if (now_ns() > deadline) {
+            kill(r.pid, SIGKILL);
+            wait4(r.pid, &wstatus, 0, &usage);
+            break;
+        }
+        usleep(20000);
+    }
+    e.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    e.peak_rss_mb = double(usage.ru_maxrss) / 1024.0;
+    return e;
+}
+
+// User plus system time so far, in seconds, from a stat file of /proc.
+double cpu_seconds(const std::string& stat_file) {
+    std::string stat = read_text(stat_file);
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    unsigned long long utime = 0, stime = 0;
+    // Fields after the name start at the state (3); utime and stime are 14 and 15.
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) stime = std::stoull(f);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct CpuNow {
+    double all = -1, user_main = -1;
+};
+
+// The whole process, and its thread named user_main: the first of that name,
+// since the threads it starts itself inherit the name.
+CpuNow cpu_now(pid_t pid) {
+    CpuNow c;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    c.all = cpu_seconds(proc + "/stat");
+    long first = -1;
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", ignored)) {
+        long tid = std::atol(task.path().filename().c_str());
+        if (read_text(task.path().string() + "/comm") != "user_main\n" || (first >= 0 && tid > first)) continue;
+        first = tid;
+        c.user_main = cpu_seconds(task.path().string() + "/stat");
+    }
+    return c;
+}
+
+double rss_mb(pid_t pid) {
+    std::istringstream status(read_text("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// The snaps of a script written into a FIFO mark moments of the run: the
+// program blocks on it until this side has read the frame.
+struct Markers {
+    std::string path;
+    int fd = -1;
+    explicit Markers(const std::string& dir) : path(dir + "/marks") {
+        mkfifo(path.c_str(), 0600);
+        // Read and write, so that opening never waits and no writer's close is an end.
+        fd = open(path.c_str(), O_RDWR);
+    }
+    ~Markers() {
+        if (fd >= 0) close(fd);
+    }
+    // Waits for the next snap to start arriving; false after timeout_s.
+    bool next(int timeout_s) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, timeout_s * 1000) > 0;
+    }
+    void drain_frame() {
+        static std::vector<char> buffer(1 << 16);
+        size_t wanted = 15 + size_t(frame_payload);  // "P6\n480 272\n255\n" and the pixels
+        while (wanted > 0) {
+            ssize_t n = read(fd, buffer.data(), std::min(wanted, buffer.size()));
+            if (n <= 0) return;
+            wanted -= size_t(n);
+        }
+    }
+};
+
+// A run's sandbox, once its figures are read (the data link, not the data).
+void remove_sandbox(const std::string& dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+// Share of a core between two marks of the script.
+ProgramFigures::Cpu cpu_share(const ProgramSetup& setup, const std::string& script_middle,
+                              const std::string& script_start, const std::vector<std::string>& env, double seconds,
+                              std::string& problems, const char* what) {
+    std::string dir = sandbox(setup);
+    Markers marks(dir);
+    std::string script = script_start + "snap marks\n" + script_middle + "snap marks\n1 SELECT\n";
+    Running r = launch(dir, script, env);
+    // Passes slower than 1/60 s on a busy machine make the run longer.
+    int timeout = 3 * int(seconds) + 30;
+    ProgramFigures::Cpu share;
+    if (marks.next(timeout)) {
+        uint64_t t0 = now_ns();
+        CpuNow c0 = cpu_now(r.pid);
+        marks.drain_frame();
+        if (marks.next(timeout)) {
+            uint64_t t1 = now_ns();
+            CpuNow c1 = cpu_now(r.pid);
+            marks.drain_frame();
+            double wall = double(t1 - t0) / 1e9;
+            share.all = (c1.all - c0.all) / wall;
+            if (c0.user_main >= 0 && c1.user_main >= 0) share.user_main = (c1.user_main - c0.user_main) / wall;
+        }
+    }
+    Ended e = wait_for(r, 20);
+    remove_sandbox(dir);
+    if (share.all < 0 || e.status != 0) {
+        problems += std::string(what) + ": the run did not reach its marks in time (exit status " +
+                    std::to_string(e.status) + "); ";
+        return {};
+    }
+    return share;
+}
+
+struct Event {
+    std::string kind;
+    uint64_t ns;
+};
+
+std::vector<Event> read_events(const std::string& path) {
+    std::vector<Event> events;
+    std::istringstream in(read_text(path));
+    for (Event e; in >> e.kind >> e.ns;) events.push_back(e);
+    return events;
+}
+
+void startup(const ProgramSetup& setup, ProgramFigures& f) {
+    for (int run = 0; run < setup.startup_runs; ++run) {
+        std::string dir = sandbox(setup);
+        std::string events = dir + "/events.txt";
+        Running r = launch(dir, "1 -\n1 SELECT\n",
+                           {"SDL_VIDEODRIVER=dummy", "LD_PRELOAD=" + setup.shim, "PELLORIX_BENCH_EVENTS=" + events});
+        Ended e = wait_for(r, 30);
+        std::vector<Event> seen = read_events(events);
+        remove_sandbox(dir);
+        // The title menu's frame is the first presented after its video mode, the last one set.
+        uint64_t mode = 0, first_frame = 0;
+        for (const Event& ev : seen) {
+            if (ev.kind == "mode") mode = ev.ns, first_frame = 0;
+            if (ev.kind == "flip" && mode && !first_frame) first_frame = ev.ns;
+        }
+        if (e.status != 0 || !first_frame) {
+            f.problems += "start-up: a run showed no title menu; ";
+            continue;
+        }
+        f.startup_ms.push_back(double(first_frame - r.started_ns) / 1e6 - banner_ms);
+    }
+}
+
+void pacing_and_memory(const ProgramSetup& setup, ProgramFigures& f) {
+    std::string dir = sandbox(setup);
+    std::string events = dir + "/events.txt";
+    long samples = long(setup.pacing_seconds * 60);
+    std::string script = std::string(fixed_time) + into_a_game + play(samples, 600) + "1 SELECT\n";
+    Running r = launch(dir, script,
+                       {"SDL_VIDEODRIVER=dummy", "LD_PRELOAD=" + setup.shim, "PELLORIX_BENCH_EVENTS=" + events});
+    // The resident size now and then, while it plays.
+    std::vector<std::pair<uint64_t, double>> rss;
+    int wstatus = 0;
+    rusage usage{};
+    uint64_t deadline = r.started_ns + uint64_t(setup.pacing_seconds + 60) * 1000000000ull;
+    for (;;) {
+        pid_t done = wait4(r.pid, &wstatus, WNOHANG, &usage);
+        if (done == r.pid) break;
+        if (now_ns() > deadline) {
+            kill(r.pid, SIGKILL);
+            wait4(r.pid, &wstatus, 0, &usage);
+            f.problems += "pacing: the run did not end in time; ";
+            break;
+        }
+        double mb = rss_mb(r.pid);
+        if (mb > 0) rss.push_back({now_ns(), mb});
+        usleep(250000);
+    }
+    f.peak_rss_mb = double(usage.ru_maxrss) / 1024.0;
+
+    std::vector<Event> all = read_events(events);
+    remove_sandbox(dir);
+    uint64_t game_start = 0, last_flip = 0, last_shot = 0;
+    for (const Event& ev : all) {
+        if (ev.kind == "music" && !game_start) game_start = ev.ns;
+        if (!game_start) continue;
+        if (ev.kind == "screenshot") last_shot = ev.ns;
+        if (ev.kind != "flip") continue;
+        if (last_flip) {
+            double ms = double(ev.ns - last_flip) / 1e6;
+            (last_shot > last_flip ? f.screenshot_ms : f.pass_ms).push_back(ms);
+        }
+        last_flip = ev.ns;
+    }
+    if (!game_start || f.pass_ms.empty()) {
+        f.problems += "pacing: no game was seen; ";
+        return;
+    }
+    f.game_seconds = double(last_flip - game_start) / 1e9;
+    for (const auto& [t, mb] : rss) {
+        if (t >= game_start + 10000000000ull && f.rss_early_mb == 0) f.rss_early_mb = mb;
+        if (t >= game_start) f.rss_late_mb = mb;
+    }
+}
+
+// An X server of the benchmark's own.
+struct Xvfb {
+    pid_t pid = -1;
+    std::string display;
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x720x24",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 30000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+}  // namespace
+
+ProgramFigures run_program_figures(const ProgramSetup& setup) {
+    ProgramFigures f;
+    std::fprintf(stderr, "start-up, %d runs\n", setup.startup_runs);
+    startup(setup, f);
+
+    const long idle = long(setup.idle_seconds * 60), game = long(setup.game_seconds * 60);
+    const std::string idle_middle = std::to_string(idle) + " -\n";
+    const std::string game_start = std::string(fixed_time) + into_a_game + "30 -\n";
+    const std::vector<std::string> dummy = {"SDL_VIDEODRIVER=dummy"};
+    std::fprintf(stderr, "CPU on the dummy driver, %.0f s idle on the title menu and %.0f s of a game\n",
+                 setup.idle_seconds, setup.game_seconds);
+    f.cpu_idle_dummy = cpu_share(setup, idle_middle, "", dummy, setup.idle_seconds, f.problems, "idle, dummy");
+    f.cpu_game_dummy = cpu_share(setup, play(game), game_start, dummy, setup.game_seconds, f.problems, "game, dummy");
+
+    Xvfb x;
+    if (x.display.empty()) {
+        f.problems += "no Xvfb: no window figures; ";
+    } else {
+        const std::vector<std::string> window = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display,
+                                                 "SDL_RENDER_DRIVER=software"};
+        std::fprintf(stderr, "CPU in a window under Xvfb, the same runs\n");
+        f.cpu_idle_window = cpu_share(setup, idle_middle, "", window, setup.idle_seconds, f.problems, "idle, window");
+        f.cpu_game_window =
+            cpu_share(setup, play(game), game_start, window, setup.game_seconds, f.problems, "game, window");
+    }
+
+    std::fprintf(stderr, "pacing and memory over %.0f s of a game\n", setup.pacing_seconds);
+    pacing_and_memory(setup, f);
+    return f;
+}
