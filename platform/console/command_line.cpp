@@ -1,6 +1,5 @@
 #include "platform/console/command_line.h"
 
-
 #include <cstdio>
 
 #include "platform/console/argument_block.h"
