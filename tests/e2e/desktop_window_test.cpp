@@ -15,7 +15,7 @@ using namespace test_support;
 
 namespace {
 constexpr int frame_w = 480, frame_h = 272;
-constexpr int screen_w = 1280, screen_h = 1024;  // a 5:4 screen: bars above and below
+constexpr int screen_w = 1024, screen_h = 768;  // a 4:3 screen: bars above and below
 
 long count_of(const std::vector<std::string>& lines, const std::string& line) {
     return std::count(lines.begin(), lines.end(), line);
@@ -78,8 +78,8 @@ struct Fullscreen : DesktopWindow {
         Xlib::Geometry full = wait_for_size(w, screen_w, screen_h);
         EXPECT_EQ(full, (Xlib::Geometry{0, 0, screen_w, screen_h})) << "fullscreen covers the screen";
         Fit fit = fit_frame(screen_w, screen_h);
-        EXPECT_EQ(fit.width, 1280);
-        EXPECT_EQ(fit.height, 725);
+        EXPECT_EQ(fit.width, 1024);
+        EXPECT_EQ(fit.height, 580);
         std::string first;
         int wrong = wait_for_picture(
             w, run.path("full.xwd"),
