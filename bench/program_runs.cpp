@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "bench/bench.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
@@ -111,22 +112,29 @@ struct Ended {
     double peak_rss_mb = 0;
 };
 
+// Waits for the run's end until the deadline, calling between() every
+// interval_us meanwhile; a run still going then is killed. False when it was.
+template <typename Between>
+bool wait_until(const Running& r, uint64_t deadline_ns, useconds_t interval_us, int& wstatus, rusage& usage,
+                Between between) {
+    for (;;) {
+        if (wait4(r.pid, &wstatus, WNOHANG, &usage) == r.pid) return true;
+        if (now_ns() > deadline_ns) {
+            kill(r.pid, SIGKILL);
+            wait4(r.pid, &wstatus, 0, &usage);
+            return false;
+        }
+        between();
+        usleep(interval_us);
+    }
+}
+
 // Waits at most timeout_s from now.
 Ended wait_for(const Running& r, int timeout_s) {
     Ended e;
     int wstatus = 0;
     rusage usage{};
-    uint64_t deadline = now_ns() + uint64_t(timeout_s) * 1000000000ull;
-    for (;;) {
-        pid_t done = wait4(r.pid, &wstatus, WNOHANG, &usage);
-        if (done == r.pid) break;
-        if (now_ns() > deadline) {
-            kill(r.pid, SIGKILL);
-            wait4(r.pid, &wstatus, 0, &usage);
-            break;
-        }
-        usleep(20000);
-    }
+    wait_until(r, now_ns() + uint64_t(timeout_s) * 1000000000ull, 20000, wstatus, usage, [] {});
     e.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     e.peak_rss_mb = double(usage.ru_maxrss) / 1024.0;
     return e;
@@ -292,19 +300,11 @@ void pacing_and_memory(const ProgramSetup& setup, ProgramFigures& f) {
     int wstatus = 0;
     rusage usage{};
     uint64_t deadline = r.started_ns + uint64_t(setup.pacing_seconds + 60) * 1000000000ull;
-    for (;;) {
-        pid_t done = wait4(r.pid, &wstatus, WNOHANG, &usage);
-        if (done == r.pid) break;
-        if (now_ns() > deadline) {
-            kill(r.pid, SIGKILL);
-            wait4(r.pid, &wstatus, 0, &usage);
-            f.problems += "pacing: the run did not end in time; ";
-            break;
-        }
+    bool ended = wait_until(r, deadline, 250000, wstatus, usage, [&] {
         double mb = rss_mb(r.pid);
         if (mb > 0) rss.push_back({now_ns(), mb});
-        usleep(250000);
-    }
+    });
+    if (!ended) f.problems += "pacing: the run did not end in time; ";
     f.peak_rss_mb = double(usage.ru_maxrss) / 1024.0;
 
     std::vector<Event> all = read_events(events);
@@ -332,43 +332,6 @@ void pacing_and_memory(const ProgramSetup& setup, ProgramFigures& f) {
     }
 }
 
-// An X server of the benchmark's own.
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x720x24",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 30000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) display = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 }  // namespace
 
 ProgramFigures run_program_figures(const ProgramSetup& setup) {
@@ -385,11 +348,11 @@ ProgramFigures run_program_figures(const ProgramSetup& setup) {
     f.cpu_idle_dummy = cpu_share(setup, idle_middle, "", dummy, setup.idle_seconds, f.problems, "idle, dummy");
     f.cpu_game_dummy = cpu_share(setup, play(game), game_start, dummy, setup.game_seconds, f.problems, "game, dummy");
 
-    Xvfb x;
-    if (x.display.empty()) {
+    test_support::Xvfb x;
+    if (x.display().empty()) {
         f.problems += "no Xvfb: no window figures; ";
     } else {
-        const std::vector<std::string> window = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display,
+        const std::vector<std::string> window = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
                                                  "SDL_RENDER_DRIVER=software"};
         std::fprintf(stderr, "CPU in a window under Xvfb, the same runs\n");
         f.cpu_idle_window = cpu_share(setup, idle_middle, "", window, setup.idle_seconds, f.problems, "idle, window");

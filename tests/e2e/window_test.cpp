@@ -39,6 +39,16 @@ struct RealWindow : ::testing::Test {
         }
         return unlike_scaled(frame, shot.image, scale, first);
     }
+    // The run's frame, once its window shows it at twice its size.
+    void showing_the_frame(WindowRun& run, Image& snap, Window& w) {
+        snap = run.wait_for_snap();
+        ASSERT_EQ(snap.width, frame_w);
+        w = x.find_window(d, "Pellorix");
+        ASSERT_NE(w, 0u);
+        std::string first;
+        ASSERT_TRUE(wait_for([&] { return unlike_now(snap, run, w, 2, first) == 0; }, 10))
+            << "the window never showed the frame; the first pixel unlike it " << first;
+    }
 };
 
 TEST_F(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
@@ -111,13 +121,10 @@ TEST_F(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) {
 // the frame back.
 TEST_F(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsUncovered) {
     WindowRun run(display(), {.script = WindowRun::holding_at(to_world_selection)});
-    Image snap = run.wait_for_snap();
-    ASSERT_EQ(snap.width, frame_w);
-    Window w = x.find_window(d, "Pellorix");
-    ASSERT_NE(w, 0u);
+    Image snap;
+    Window w = 0;
+    ASSERT_NO_FATAL_FAILURE(showing_the_frame(run, snap, w));
     std::string first;
-    ASSERT_TRUE(wait_for([&] { return unlike_now(snap, run, w, 2, first) == 0; }, 10))
-        << "the window never showed the frame";
 
     int left = 0, top = 0;
     Window child = 0;
@@ -138,12 +145,10 @@ TEST_F(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsUncovered) {
 
 TEST_F(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsResized) {
     WindowRun run(display(), {.script = WindowRun::holding_at(to_world_selection)});
-    Image snap = run.wait_for_snap();
-    ASSERT_EQ(snap.width, frame_w);
-    Window w = x.find_window(d, "Pellorix");
-    ASSERT_NE(w, 0u);
+    Image snap;
+    Window w = 0;
+    ASSERT_NO_FATAL_FAILURE(showing_the_frame(run, snap, w));
     std::string first;
-    ASSERT_TRUE(wait_for([&] { return unlike_now(snap, run, w, 2, first) == 0; }, 10));
 
     // At the console's own size the frame shows pixel for pixel.
     x.resize_window(d, w, frame_w, frame_h);

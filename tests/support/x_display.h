@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/xvfb.h"
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -32,18 +33,6 @@ bool wait_for(Ready ready, int seconds = 30) {
     }
     return true;
 }
-
-// An Xvfb server on the first free display, gone with the object.
-class Xvfb {
-public:
-    explicit Xvfb(int width = 1280, int height = 720);
-    ~Xvfb();
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // What a test needs besides the X server.
 struct XNeeds {
