@@ -7,52 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/controller_script.h"
+#include "tests/e2e/replay_scripts.h"
 #include "tests/e2e/screenshot_scripts.h"
 #include "tests/support/run_program.h"
 #include "tests/support/winning_game.h"
 
 using namespace test_support;
+using namespace replay_e2e;
 
 namespace {
 
 constexpr unsigned fixed_time = 1712345678;
-
-SceCtrlData sample(uint32_t buttons, uint8_t lx = 128, uint8_t ly = 128) {
-    SceCtrlData s{};
-    s.Buttons = buttons;
-    s.Lx = lx;
-    s.Ly = ly;
-    return s;
-}
-
-// Every sample a script plays, in order.
-std::vector<SceCtrlData> samples_of(const std::string& script) {
-    std::vector<ScriptStep> steps;
-    ScriptError error;
-    std::vector<SceCtrlData> samples;
-    if (!parse_controller_script(script, "", steps, error)) {
-        ADD_FAILURE() << "line " << error.line << ": " << error.reason;
-        return samples;
-    }
-    for (const ScriptStep& step : steps)
-        if (step.kind == ScriptStep::samples)
-            for (long i = 0; i < step.count; ++i) samples.push_back(sample(step.buttons, step.lx, step.ly));
-    return samples;
-}
-
-bool same(const SceCtrlData& a, const SceCtrlData& b) { return a.Buttons == b.Buttons && a.Lx == b.Lx && a.Ly == b.Ly; }
-
-// The script's samples, one a line, with a snap before the samples given.
-std::string with_snaps(const std::vector<SceCtrlData>& samples, const std::map<size_t, std::string>& snaps) {
-    std::string script;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        auto snap = snaps.find(i);
-        if (snap != snaps.end()) script += "snap " + snap->second + "\n";
-        script += script_of({samples[i]});
-    }
-    return script;
-}
 
 Options recording(const std::string& script) {
     Options options;
