@@ -2,6 +2,7 @@
 // converted, with the same calls, and zlib compressing the same bytes.
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -43,7 +44,18 @@ const std::vector<uint8_t>& busy_rows() {
 
 void screenshot_busy_frame(benchmark::State& state) {
     busy_rows();
-    for (auto _ : state) screenshot("bench_screenshot.png");
+    constexpr const char* file = "bench_screenshot.png";
+    for (auto _ : state) {
+        // A screenshot never overwrites a file: each one needs the name free.
+        state.PauseTiming();
+        unlink(file);
+        state.ResumeTiming();
+        if (screenshot(file) != shot_result::written) {
+            state.SkipWithError("the screenshot was not written");
+            break;
+        }
+    }
+    unlink(file);
 }
 
 // libpng alone: the calls the capture makes, on rows converted beforehand;
