@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/replay_scripts.h"
@@ -26,16 +25,11 @@ using namespace replay_e2e;
 #ifdef HAVE_XLIB
 namespace {
 
-// Polled more often than wait_for does: a key is let go soon after the
+// Polled more often than wait_for's default: a key is let go soon after the
 // program read it, before the screen it led to reads the next sample.
 template <typename Ready>
-bool soon(Ready ready, int seconds = 10) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+bool soon(Ready ready) {
+    return wait_for(ready, 10, std::chrono::milliseconds(5));
 }
 
 // The samples of a recording the program is still writing. A line may be

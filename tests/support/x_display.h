@@ -25,11 +25,11 @@ bool on_path(const std::string& program);
 int run_command(const std::vector<std::string>& args);
 
 template <typename Ready>
-bool wait_for(Ready ready, int seconds = 30) {
+bool wait_for(Ready ready, int seconds = 30, std::chrono::milliseconds every = std::chrono::milliseconds(50)) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!ready()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(every);
     }
     return true;
 }

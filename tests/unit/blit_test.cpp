@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/picture.h"
+#include "tests/support/screen_test.h"
 
 extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
 extern "C" int __real_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color);
@@ -55,20 +56,7 @@ Drawn drawn_by(Blit blit, SDL_Surface* picture, const SDL_Rect* part, SDL_Rect a
     return d;
 }
 
-class Blits : public testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir(PELLORIX_SOURCE_DIR), 0);
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
-        screen = SDL_GetVideoSurface();
-        if (!screen) screen = SDL_SetVideoMode(480, 272, 32, SDL_SWSURFACE);
-        ASSERT_NE(screen, nullptr) << SDL_GetError();
-    }
-    void TearDown() override { ASSERT_EQ(chdir(cwd), 0); }
-    char cwd[4096];
-    SDL_Surface* screen = nullptr;
-};
+class Blits : public test_support::ScreenTest {};
 
 TEST_F(Blits, DrawTheSameAsSDLOpaqueKeyedAndHiddenAtEveryEdge) {
     enum class Kind { opaque, keyed, keyed_low, hidden };

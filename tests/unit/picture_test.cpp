@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_test.h"
+
 namespace {
 
 enum class Drawn { opaque, keyed, keyed_hidden };
@@ -59,20 +61,7 @@ std::vector<Uint32> drawn_at(SDL_Surface* picture, SDL_Surface* screen, Sint16 x
     return pixels;
 }
 
-class Picture : public testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir(PELLORIX_SOURCE_DIR), 0);
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
-        screen = SDL_GetVideoSurface();
-        if (!screen) screen = SDL_SetVideoMode(480, 272, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
-        ASSERT_NE(screen, nullptr) << SDL_GetError();
-    }
-    void TearDown() override { ASSERT_EQ(chdir(cwd), 0); }
-    char cwd[4096];
-    SDL_Surface* screen = nullptr;
-};
+class Picture : public test_support::ScreenTest {};
 
 TEST_F(Picture, InTheScreensFormatItDrawsTheSamePixelsAsTheFilesOwn) {
     for (const Case& c : cases) {
