@@ -13,7 +13,10 @@ namespace {
 // surface is on every desktop driver: a shift per channel, no lookup per pixel.
 bool capture_whole_bytes(const SDL_Surface* surface, uint32_t* pixels) {
     const SDL_PixelFormat* f = surface->format;
-    if (f->BytesPerPixel != 4 || f->Rloss || f->Gloss || f->Bloss || f->palette) return false;
+    // The browser's SDL leaves the shifts at 0: only masks that agree with them count.
+    if (f->BytesPerPixel != 4 || f->palette || f->Rmask != 0xFFu << f->Rshift || f->Gmask != 0xFFu << f->Gshift ||
+        f->Bmask != 0xFFu << f->Bshift)
+        return false;
     const int w = surface->w < display_buffer_width ? surface->w : display_buffer_width;
     for (int y = 0; y < display_height; ++y) {
         uint32_t* out = pixels + y * display_buffer_width;
