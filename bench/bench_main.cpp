@@ -62,7 +62,7 @@ void in_process_rows(const Timings& t) {
     if (has("floor_memset_memcpy"))
         row("floor: memset + memcpy of the 480 × 272 × 4 frame", format("%.1f µs", floor_us), "", "", "");
     if (has("sdl_fill_and_copy"))
-        row("SDL_FillRect of the screen + blit of a whole-screen picture in its format",
+        row("SDL_FillRect of the screen + SDL_UpperBlit of a whole-screen picture in its format, as the game calls them",
             format("%.1f µs", us("sdl_fill_and_copy")), against_floor(us("sdl_fill_and_copy")), "", "");
 
     if (has("game_pass_busy/no_flip")) {

@@ -31,8 +31,9 @@ void floor_memset_memcpy(benchmark::State& state) {
     }
 }
 
-// The first two drawing steps of every pass through SDL: the whole screen
-// filled, then a whole-screen picture in the screen's format blitted over it.
+// The first two drawing steps of every pass, as the game calls them (the
+// console layer's own fill and copy): the whole screen filled, then a
+// whole-screen picture in the screen's format blitted over it.
 void sdl_fill_and_copy(benchmark::State& state) {
     SDL_Surface* screen = screens().off;
     SDL_Surface* picture = load_picture("./data/menu.png");
