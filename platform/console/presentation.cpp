@@ -44,9 +44,16 @@ extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
 }
 
 // A new mode is a new window or a cleared one: its first frame is presented.
+// SDL 1.2 cleared a new mode's surface to black; sdl12-compat may hand out
+// memory as it was, which a frame shown before the first draw would show.
 extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
     must_present = true;
-    return __real_SDL_SetVideoMode(width, height, bpp, flags);
+    SDL_Surface* screen = __real_SDL_SetVideoMode(width, height, bpp, flags);
+    if (screen && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
+        if (screen->pixels) std::memset(screen->pixels, 0, frame_bytes(screen));
+        if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    }
+    return screen;
 }
 
 void present_again() {
