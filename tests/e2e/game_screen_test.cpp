@@ -22,9 +22,10 @@ std::string enter_world(int world) {
     return std::string("1 -\n1 CROSS\n1 -\n") + moves[world] + "1 CROSS\n";
 }
 
+// Under a fixed time(), so that no enemy is placed where a test looks.
 ProgramRun play(const std::string& script, bool disk_audio = false) {
     Options options;
-    options.script = script;
+    options.script = "time 1700000000\n" + script;
     options.disk_audio = disk_audio;
     return run_pellorix(options);
 }
