@@ -14,7 +14,7 @@
 #include "platform/console/controller.h"
 #include "platform/console/ctrl.h"
 #include "platform/console/display.h"
-#include "platform/console/window.h"
+#include "platform/desktop/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "bench/bench.h"
 #include "game/partie.h"
 #include "platform/console/display.h"
-#include "platform/console/window.h"
+#include "platform/desktop/window.h"
 
 const Screens& screens() {
     static Screens s;

@@ -8,16 +8,16 @@
 
 #include "platform/console/clock.h"
 #include "platform/console/ctrl.h"
-#include "platform/console/fixed_time.h"
-#include "platform/console/frame_capture.h"
-#include "platform/console/fullscreen.h"
-#include "platform/console/gamepad.h"
-#include "platform/console/keyboard.h"
-#include "platform/console/keymap.h"
+#include "platform/seams/fixed_time.h"
+#include "platform/desktop/frame_capture.h"
+#include "platform/desktop/fullscreen.h"
+#include "platform/desktop/gamepad.h"
+#include "platform/desktop/keyboard.h"
+#include "platform/desktop/keymap.h"
 #include "platform/console/loadexec.h"
-#include "platform/console/presentation.h"
-#include "platform/console/recording.h"
-#include "platform/console/trace.h"
+#include "platform/desktop/presentation.h"
+#include "platform/seams/recording.h"
+#include "platform/seams/trace.h"
 
 namespace {
 bool scripted = false;

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/console/controller_script.h"
+#include "platform/seams/controller_script.h"
 
 void controller_play_script(std::vector<ScriptStep> steps);
 // A replay watched in a window: any key, like the close button, ends it.

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/console/clock.h"
-#include "platform/console/frame_capture.h"
-#include "platform/console/trace.h"
+#include "platform/desktop/frame_capture.h"
+#include "platform/seams/trace.h"
 
 namespace {
 uint64_t last_vblank_tick = 0;

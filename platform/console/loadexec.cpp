@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "platform/console/runtime.h"
-#include "platform/console/trace.h"
+#include "platform/seams/trace.h"
 
 namespace {
 std::atomic<bool> exit_in_progress{false};

@@ -1,6 +1,6 @@
 #include "platform/console/power.h"
 
-#include "platform/console/trace.h"
+#include "platform/seams/trace.h"
 
 int scePowerSetClockFrequency(int pllfreq, int cpufreq, int busfreq) {
     trace_call("scePowerSetClockFrequency", {pllfreq, cpufreq, busfreq});

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "platform/console/argument_block.h"
-#include "platform/console/command_line.h"
+#include "platform/desktop/command_line.h"
 #include "platform/console/controller.h"
-#include "platform/console/game_folder.h"
-#include "platform/console/recording.h"
+#include "platform/desktop/game_folder.h"
+#include "platform/seams/recording.h"
 #include "platform/console/runtime.h"
-#include "platform/console/trace.h"
-#include "platform/console/window.h"
+#include "platform/seams/trace.h"
+#include "platform/desktop/window.h"
 
 namespace {
 // The console gives its main thread 256 KiB; here the window's GPU driver

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "platform/console/clock.h"
-#include "platform/console/gamepad.h"
-#include "platform/console/trace.h"
+#include "platform/desktop/gamepad.h"
+#include "platform/seams/trace.h"
 
 int sceKernelDelayThread(unsigned int delay_us) {
     trace_call("sceKernelDelayThread", {delay_us});

@@ -1,11 +1,11 @@
-#include "platform/console/blit.h"
+#include "platform/desktop/blit.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/console/blit_clip.h"
+#include "platform/desktop/blit_clip.h"
 
 extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
 extern "C" int __real_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color);

@@ -1,14 +1,14 @@
-#include "platform/console/command_line.h"
+#include "platform/desktop/command_line.h"
 
 #include <cstdio>
 
 #include "platform/console/argument_block.h"
-#include "platform/console/fullscreen.h"
-#include "platform/console/game_folder.h"
-#include "platform/console/key_config.h"
-#include "platform/console/keymap.h"
-#include "platform/console/options.h"
-#include "platform/console/window.h"
+#include "platform/desktop/fullscreen.h"
+#include "platform/desktop/game_folder.h"
+#include "platform/desktop/key_config.h"
+#include "platform/desktop/keymap.h"
+#include "platform/desktop/options.h"
+#include "platform/desktop/window.h"
 
 namespace {
 std::string record_file, replay_file;

@@ -1,4 +1,4 @@
-#include "platform/console/frame_capture.h"
+#include "platform/desktop/frame_capture.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "platform/console/fullscreen.h"
+#include "platform/desktop/fullscreen.h"
 
-#include "platform/console/key_config.h"
+#include "platform/desktop/key_config.h"
 
 namespace {
 bool wanted = false;

@@ -1,4 +1,4 @@
-#include "platform/console/gamepad.h"
+#include "platform/desktop/gamepad.h"
 
 #include <SDL.h>
 #include <sys/inotify.h>

@@ -1,11 +1,11 @@
-#include "platform/console/key_config.h"
+#include "platform/desktop/key_config.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 
-#include "platform/console/user_dirs.h"
+#include "platform/desktop/user_dirs.h"
 
 namespace {
 // sdl12-compat names the semicolon ");".

@@ -1,4 +1,4 @@
-#include "platform/console/keyboard.h"
+#include "platform/desktop/keyboard.h"
 
 const Uint8* keyboard_state(int* count) { return SDL_GetKeyState(count); }
 

@@ -1,6 +1,6 @@
-#include "platform/console/keymap.h"
+#include "platform/desktop/keymap.h"
 
-#include "platform/console/keyboard.h"
+#include "platform/desktop/keyboard.h"
 #include <strings.h>
 
 namespace {

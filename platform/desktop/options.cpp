@@ -1,4 +1,4 @@
-#include "platform/console/options.h"
+#include "platform/desktop/options.h"
 
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/console/presentation.h"
+#include "platform/desktop/presentation.h"
 
 #include <SDL.h>
 

@@ -1,12 +1,12 @@
-#include "platform/console/window.h"
+#include "platform/desktop/window.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/console/display.h"
-#include "platform/console/fullscreen.h"
-#include "platform/console/options.h"
+#include "platform/desktop/fullscreen.h"
+#include "platform/desktop/options.h"
 
 void set_window_scale(int scale) { setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 0); }
 

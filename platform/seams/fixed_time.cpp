@@ -1,4 +1,4 @@
-#include "platform/console/fixed_time.h"
+#include "platform/seams/fixed_time.h"
 
 #include <atomic>
 

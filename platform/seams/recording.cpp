@@ -1,4 +1,4 @@
-#include "platform/console/recording.h"
+#include "platform/seams/recording.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/console/controller_script.h"
-#include "platform/console/fixed_time.h"
+#include "platform/seams/controller_script.h"
+#include "platform/seams/fixed_time.h"
 
 namespace {
 int record_fd = -1;

@@ -1,4 +1,4 @@
-#include "platform/console/trace.h"
+#include "platform/seams/trace.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // 1.2's clipping is done here, and the browser draws what is left.
 #include <SDL.h>
 
-#include "platform/console/blit_clip.h"
+#include "platform/desktop/blit_clip.h"
 
 extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
 

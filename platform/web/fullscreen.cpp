@@ -1,5 +1,5 @@
 // The web edition has no fullscreen keys: the page is the browser's to size.
-#include "platform/console/fullscreen.h"
+#include "platform/desktop/fullscreen.h"
 
 void want_fullscreen(bool) {}
 bool fullscreen_wanted() { return false; }

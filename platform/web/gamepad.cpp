@@ -1,4 +1,4 @@
-#include "platform/console/gamepad.h"
+#include "platform/desktop/gamepad.h"
 
 // The browser's gamepads do not reach the web edition's controller: the
 // keyboard alone plays it.

@@ -1,4 +1,4 @@
-#include "platform/console/keyboard.h"
+#include "platform/desktop/keyboard.h"
 
 #include <emscripten.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/console/argument_block.h"
-#include "platform/console/fixed_time.h"
+#include "platform/seams/fixed_time.h"
 #include "platform/console/runtime.h"
 
 namespace {

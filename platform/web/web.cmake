@@ -1,19 +1,19 @@
-# The web edition: the same screens, game and screenshot code, with the console
-# layer's web files standing in for the desktop files of the same name.
+# The web edition: the same screens, game and screenshot code, with the files of
+# platform/web standing in for the console, desktop or seam files of the same name.
 set(web_deps ${CMAKE_BINARY_DIR}/deps CACHE PATH "zlib and libpng built for the browser")
 set(web_site ${CMAKE_BINARY_DIR}/site)
 
 file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
   ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/screenshot/*.cpp)
-file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/console/web/*.cpp)
+file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 foreach(web_source ${web_sources})
   get_filename_component(name ${web_source} NAME)
-  list(FILTER core_sources EXCLUDE REGEX "platform/console/${name}$")
+  list(FILTER core_sources EXCLUDE REGEX "platform/(console|desktop|seams)/${name}$")
 endforeach()
-list(FILTER core_sources EXCLUDE REGEX "platform/console/(web/|process_entry\\.cpp$)")
+list(FILTER core_sources EXCLUDE REGEX "platform/(web|windows)/|platform/desktop/process_entry\\.cpp$")
 
-add_executable(pellorix ${core_sources} ${web_sources} ${CMAKE_SOURCE_DIR}/platform/console/process_entry.cpp)
+add_executable(pellorix ${core_sources} ${web_sources} ${CMAKE_SOURCE_DIR}/platform/desktop/process_entry.cpp)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/include)
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
 set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
@@ -28,4 +28,4 @@ target_link_options(pellorix PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins"
   "LINKER:--wrap=time" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit"
   "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode")
-configure_file(${CMAKE_SOURCE_DIR}/platform/console/web/index.html ${web_site}/index.html COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_site}/index.html COPYONLY)

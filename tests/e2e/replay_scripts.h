@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/controller_script.h"
+#include "platform/seams/controller_script.h"
 #include "tests/support/winning_game.h"
 
 namespace replay_e2e {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/controller_script.h"
+#include "platform/seams/controller_script.h"
 
 namespace {
 [[noreturn]] void broken(const char* what) {

@@ -25,7 +25,7 @@
 #include "game/resources.h"
 #include "menus/menus.h"
 #include "platform/console/controller.h"
-#include "platform/console/fixed_time.h"
+#include "platform/seams/fixed_time.h"
 #include "tests/support/game_player.h"
 #include "tests/support/run_program.h"
 #include "tests/support/winning_game.h"

@@ -1,4 +1,4 @@
-#include "platform/console/controller_script.h"
+#include "platform/seams/controller_script.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

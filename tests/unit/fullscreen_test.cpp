@@ -1,7 +1,7 @@
 // F11 and Alt+Enter: they switch what the window should be, the Enter of
 // Alt+Enter never reaches the controller, and the window follows what is
 // wanted even after a video mode is set again.
-#include "platform/console/fullscreen.h"
+#include "platform/desktop/fullscreen.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 
 #include "game/partie.h"
 #include "game/resources.h"
-#include "platform/console/fixed_time.h"
+#include "platform/seams/fixed_time.h"
 #include "tests/support/game_player.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/partie.h"
 #include "game/resources.h"
-#include "platform/console/fixed_time.h"
+#include "platform/seams/fixed_time.h"
 
 namespace {
 

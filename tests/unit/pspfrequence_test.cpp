@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console/trace.h"
+#include "platform/seams/trace.h"
 #include "tests/support/run_program.h"
 
 TEST(Pspfrequence, AsksForTheBusAtHalfRoundedDown) {
