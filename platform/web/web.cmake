@@ -26,6 +26,6 @@ target_link_options(pellorix PRIVATE
   "SHELL:-s ASYNCIFY=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,ENV"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins"
-  "LINKER:--wrap=time" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit"
+  "LINKER:--wrap=time" "LINKER:--wrap=rand" "LINKER:--wrap=srand" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit"
   "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode")
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_site}/index.html COPYONLY)

@@ -1,0 +1,21 @@
+// The C library's rand() and srand(), the console layer's own in every edition:
+// the enemies' places and the screenshot numbers come from them, and a game
+// recorded on one edition plays the same on another only if every edition
+// draws the same numbers. The sequence is glibc's (the desktop's C library):
+// its additive generator with a state of 31 words.
+#pragma once
+#include <cstdint>
+
+// The build links every call of rand() and srand() to these.
+extern "C" int __wrap_rand(void);
+extern "C" void __wrap_srand(unsigned seed);
+
+// One generator's state, for the console layer's own use and for tests.
+struct Rand_state {
+    int32_t words[31];
+    int front;  // the word that takes the next sum
+    int rear;   // the word added to it
+};
+
+Rand_state rand_seeded(unsigned seed);
+int32_t rand_next(Rand_state& state);
