@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Calls run one way: screens -> console services -> host and seams. Fails on
+# any include that runs against the arrows, naming the file and the header.
+# Usage: one_way_includes.sh SOURCE_DIR
+set -uo pipefail
+cd "${1:-$(dirname "$0")/../..}" || exit 2
+
+# What the console layer may reach of the host and the seams: the entry points
+# its services stand on. A new one is a decision: add it here and to
+# docs/hacking.md.
+console_entry_points=(
+    platform/desktop/command_line.h platform/desktop/frame_capture.h
+    platform/desktop/fullscreen.h platform/desktop/game_folder.h
+    platform/desktop/gamepad.h platform/desktop/keyboard.h platform/desktop/keymap.h
+    platform/desktop/presentation.h platform/desktop/window.h
+    platform/seams/controller_script.h platform/seams/fixed_time.h
+    platform/seams/recording.h platform/seams/trace.h
+)
+# What the host and the seams may see of the console: its records and sizes,
+# its clock, and the runtime that the process entry starts.
+console_vocabulary=(
+    platform/console/ctrl.h platform/console/display.h platform/console/clock.h
+    platform/console/argument_block.h platform/console/runtime_entry.h
+    platform/console/runtime.h platform/console/screen_format.h
+)
+
+failures=0
+against() {
+    echo "against the arrows: $1 includes $2"
+    failures=$((failures + 1))
+}
+in_list() {
+    local wanted=$1; shift
+    local item
+    for item in "$@"; do [ "$item" = "$wanted" ] && return 0; done
+    return 1
+}
+
+# Every quoted include of a project header, as "file header".
+includes() {
+    grep -rHo --include='*.cpp' --include='*.h' --include='*.c' '^#include "[^"]*"' "$@" 2>/dev/null \
+        | sed 's/:#include "/ /; s/"$//'
+}
+
+# The screens and the start-up code see the console and nothing under it.
+while read -r file header; do
+    case "$header" in
+        platform/console/*) ;;
+        platform/*/*) against "$file" "$header" ;;
+    esac
+done < <(includes menus game screenshot platform/*.cpp platform/*.h)
+
+while read -r file header; do
+    case "$header" in
+        platform/desktop/*|platform/seams/*)
+            in_list "$header" "${console_entry_points[@]}" || against "$file" "$header" ;;
+        platform/web/*|platform/windows/*|menus/*|game/*|screenshot/*) against "$file" "$header" ;;
+    esac
+done < <(includes platform/console)
+
+# The host, the seams and the editions' files never call up into the screens
+# or start-up code; of the console they see only its vocabulary.
+while read -r file header; do
+    case "$header" in
+        menus/*|game/*|screenshot/*) against "$file" "$header" ;;
+        platform/console/*)
+            in_list "$header" "${console_vocabulary[@]}" || against "$file" "$header" ;;
+        platform/*/*) ;;
+        platform/*) against "$file" "$header" ;;
+    esac
+done < <(includes platform/desktop platform/seams platform/web platform/windows)
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures includes run against the arrows (docs/hacking.md, \"One way\")"
+    exit 1
+fi
+echo "every include runs one way"
