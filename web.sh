@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the web edition into build-web/, and serves it
-# on 127.0.0.1 (the URL is printed). With --build it only builds.
-# Usage: ./web.sh [--build] [--port N]
+# on 127.0.0.1 (the URL is printed), compressed and with the right types.
+# With --build it only builds; with --audit it runs Lighthouse (pinned in
+# tools/audit/) on the page as served here, with Debian's chromium, and prints
+# the four scores.
+# Usage: ./web.sh [--build | --audit] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")"
-build_only=false
+mode=serve
 port=8014
 while [ $# -gt 0 ]; do
     case "$1" in
-        --build) build_only=true ;;
+        --build) mode=build ;;
+        --audit) mode=audit ;;
         --port) port=$2; shift ;;
-        *) echo "usage: ./web.sh [--build] [--port N]" >&2; exit 2 ;;
+        *) echo "usage: ./web.sh [--build | --audit] [--port N]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -22,6 +26,47 @@ tools/web_deps.sh
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j2
 
-$build_only && exit 0
-echo "Pellorix, web edition: http://127.0.0.1:$port/"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+case $mode in
+    build) exit 0 ;;
+    serve) exec python3 tools/serve_web.py build-web/site --port "$port" ;;
+esac
+
+# --- the audit ---------------------------------------------------------------
+tools/install_deps.sh chromium
+command -v npm >/dev/null || tools/install_deps.sh nodejs npm
+audit=$PWD/build-web/audit
+mkdir -p "$audit"
+if ! cmp -s tools/audit/package-lock.json "$audit/package-lock.json" || [ ! -x "$audit/node_modules/.bin/lighthouse" ]; then
+    cp tools/audit/package.json tools/audit/package-lock.json "$audit/"
+    (cd "$audit" && NODE_PATH= npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+log=$audit/server.log
+python3 tools/serve_web.py build-web/site --port 0 >"$log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+url=
+for _ in $(seq 100); do
+    url=$(sed -n 's/^Pellorix, web edition: //p' "$log")
+    [ -n "$url" ] && break
+    kill -0 "$server" 2>/dev/null || { cat "$log" >&2; exit 1; }
+    sleep 0.1
+done
+[ -n "$url" ] || { echo "the server did not start" >&2; exit 1; }
+
+echo "Lighthouse (mobile) on $url"
+CHROME_PATH=$(command -v chromium) NODE_PATH= "$audit/node_modules/.bin/lighthouse" "$url" \
+    --quiet --chrome-flags="--headless=new --no-sandbox --disable-gpu" \
+    --only-categories=performance,accessibility,best-practices,seo \
+    --output=json --output=html --output-path="$audit/report"
+python3 - "$audit/report.report.json" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+for key in ("performance", "accessibility", "best-practices", "seo"):
+    category = report["categories"][key]
+    print(f"{category['title']:>15}: {round(category['score'] * 100)}")
+for key, audit in sorted(report["audits"].items()):
+    if audit.get("score") is not None and audit["score"] < 1 and audit.get("scoreDisplayMode") in ("binary", "numeric", "metricSavings"):
+        print(f"  below full marks: {key} ({audit['score']}) {audit.get('displayValue', '')}")
+PY
+echo "Full report: $audit/report.report.html"

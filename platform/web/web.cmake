@@ -29,3 +29,19 @@ target_link_options(pellorix PRIVATE
   "LINKER:--wrap=time" "LINKER:--wrap=rand" "LINKER:--wrap=srand" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit"
   "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode")
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_site}/index.html COPYONLY)
+# Recordings played and made in the page.
+configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js COPYONLY)
+
+# The page's own files: its assets as they are, then, once the game is linked,
+# the manifest's icons, the service worker (named after the build) and the
+# compressed copies a server can send as they are.
+foreach(asset controls.js manifest.webmanifest robots.txt)
+  configure_file(${CMAKE_SOURCE_DIR}/platform/web/${asset} ${web_site}/${asset} COPYONLY)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/data/menu.png ${web_site}/title.png COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/desktop/icons/pellorix-32.png ${web_site}/favicon.png COPYONLY)
+find_program(python3_program python3 REQUIRED)
+add_custom_target(site ALL
+  COMMAND ${python3_program} ${CMAKE_SOURCE_DIR}/tools/web_site.py ${CMAKE_SOURCE_DIR} ${web_site}
+  COMMENT "Finishing the site: icons, service worker, compressed copies")
+add_dependencies(site pellorix)
