@@ -1,0 +1,23 @@
+#include "platform/cleanup_output.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+constexpr const char* nowhere = "NUL";
+}
+
+void cleanup_output(void) {
+    // Closes each log file, but leaves its stream open on nowhere: SDL_Quit and
+    // the run-time's destructors still run after this and may write to them.
+    std::freopen(nowhere, "w", stdout);
+    std::freopen(nowhere, "w", stderr);
+    for (const char* name : {stdout_file, stderr_file}) {
+        FILE* file = std::fopen(name, "rb");
+        if (!file) continue;
+        int first = std::fgetc(file);
+        std::fclose(file);
+        // A read error counts as empty too.
+        if (first == EOF) std::remove(name);
+    }
+}

@@ -1,0 +1,16 @@
+// The one call of SDL_image the screens make, for the Windows edition, whose
+// pictures load through platform/windows/image_load.cpp.
+#pragma once
+#include <SDL.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+// A PNG or BMP picture, told apart by its first bytes as SDL_image does, in
+// the surface layout SDL_image 1.2 gives it; NULL with SDL's error set when
+// the file can't be read or is neither.
+SDL_Surface* IMG_Load(const char* file);
+#define IMG_GetError SDL_GetError
+#ifdef __cplusplus
+}
+#endif

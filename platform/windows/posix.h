@@ -1,0 +1,13 @@
+// What the POSIX calls of the shared files need on Windows and the C runtime
+// lacks. Included before every file of the Windows build.
+#pragma once
+#include <stddef.h>
+#include <sys/types.h>
+#ifdef __cplusplus
+extern "C" {
+#endif
+// Writes at a place in the file, leaving the file's own position where it was.
+ssize_t pwrite(int fd, const void* data, size_t size, off_t at);
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,39 @@
+# The Windows edition: the same screens, game and screenshot code, with the files
+# of platform/windows standing in for the platform, console, desktop or seam
+# files of the same name.
+set(windows_deps ${CMAKE_SOURCE_DIR}/build-win/deps CACHE PATH "the libraries built by tools/windows_deps.sh")
+
+file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
+  ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/screenshot/*.cpp)
+file(GLOB windows_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/windows/*.cpp)
+list(APPEND core_sources ${CMAKE_SOURCE_DIR}/platform/windows/time64.c)
+foreach(windows_source ${windows_sources})
+  get_filename_component(name ${windows_source} NAME)
+  list(FILTER core_sources EXCLUDE REGEX "platform/((console|desktop|seams)/)?${name}$")
+endforeach()
+list(FILTER core_sources EXCLUDE REGEX "platform/web/|platform/windows/.*\\.cpp$")
+
+add_executable(pellorix WIN32 ${core_sources} ${windows_sources})
+set_target_properties(pellorix PROPERTIES OUTPUT_NAME Pellorix)
+target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
+  ${windows_deps}/include/SDL ${windows_deps}/include)
+# SDL 1.2's SDL_main.h would rename main for its own WinMain: the process entry is ours.
+# The C runtime's few POSIX gaps (pwrite, O_CLOEXEC) are filled in platform/windows/posix.h.
+target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" _SDL_main_h
+  O_CLOEXEC=_O_NOINHERIT)
+target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h)
+target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
+# The C++ run time and the POSIX threads are linked in, so the program needs no
+# DLL of the compiler's.
+target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
+# Files are written byte for byte as on Linux (binmode: no CR before each LF).
+find_file(binmode_object binmode.o PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH REQUIRED)
+target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++ ${binmode_object})
+# One rand() for every edition (platform/console/rand.cpp).
+if(EXISTS ${CMAKE_SOURCE_DIR}/platform/console/rand.cpp)
+  target_link_options(pellorix PRIVATE "LINKER:--wrap=rand" "LINKER:--wrap=srand")
+endif()
+target_link_options(pellorix PRIVATE "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
+  "LINKER:--wrap=SDL_UpperBlit" "LINKER:--wrap=SDL_FillRect"
+  "LINKER:--undefined=module_info")
