@@ -10,7 +10,8 @@ tools/build.sh
 status=0
 ctest --test-dir build --output-on-failure -j"$(nproc)" -LE long || status=1
 
-# ASan, LSan and UBSan over the same suite, with a short fuzzing run.
+# ASan, LSan and UBSan over the same suite, with 20 s of fuzzing for each parser of
+# what players write (the controller script, keys.conf, the command line).
 tools/build_sanitize.sh
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -LE "long|package" || status=1
 
