@@ -1,6 +1,8 @@
 #include "platform/console/runtime_entry.h"
 
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <pthread.h>
 #include <windows.h>
 
@@ -102,7 +104,11 @@ void open_test_seams() {
 }  // namespace
 
 int console_runtime_entry(int argc, char** argv) {
+    // Every file is written byte for byte as on Linux: no CR before each LF.
+    *__p__fmode() = _O_BINARY;
     attach_parent_console();
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     std::string program = program_file(argc > 0 ? argv[0] : nullptr);
     if (int status = take_command_line(argc, argv, program); status >= 0) {
         std::fflush(stdout);

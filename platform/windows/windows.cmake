@@ -22,14 +22,15 @@ target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_D
 # The C runtime's few POSIX gaps (pwrite, O_CLOEXEC) are filled in platform/windows/posix.h.
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" _SDL_main_h
   O_CLOEXEC=_O_NOINHERIT)
+# What the desktop's blits leave to SDL goes through platform/windows/pixel_alpha_blit.cpp.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/desktop/blit.cpp PROPERTIES
+  COMPILE_DEFINITIONS __real_SDL_UpperBlit=windows_sdl_blit)
 target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h)
 target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
 # The C++ run time and the POSIX threads are linked in, so the program needs no
 # DLL of the compiler's.
 target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
-# Files are written byte for byte as on Linux (binmode: no CR before each LF).
-find_file(binmode_object binmode.o PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH REQUIRED)
-target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++ ${binmode_object})
+target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++)
 # One rand() for every edition (platform/console/rand.cpp).
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/console/rand.cpp)
   target_link_options(pellorix PRIVATE "LINKER:--wrap=rand" "LINKER:--wrap=srand")
