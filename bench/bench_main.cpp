@@ -122,8 +122,22 @@ void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {
     };
     cpu("idle on the title menu, dummy video", setup.idle_seconds, p.cpu_idle_dummy, 1);
     cpu("of a game with fire, dummy video", setup.game_seconds, p.cpu_game_dummy, 2);
-    cpu("idle on the title menu, window at 2× under Xvfb", setup.idle_seconds, p.cpu_idle_window, 10);
-    cpu("of a game with fire, window at 2× under Xvfb", setup.game_seconds, p.cpu_game_window, 0);
+    const std::string rounds = format(", median of %.0f rounds", double(p.window_rounds));
+    const std::string renderer = "renderer " + p.renderer_game + " (the bare program's: " + p.renderer_floor + ")";
+    cpu(("idle on the title menu, window at 2× under Xvfb" + rounds).c_str(), setup.idle_seconds, p.cpu_idle_window, 10);
+    auto floor_row = [&](const std::string& what, double seconds, ProgramFigures::Cpu share, double ratio,
+                         const char* of) {
+        if (share.all < 0) return;
+        row(format("floor: a bare SDL program, %.0f s ", seconds) + what + rounds,
+            format("%.2f %% of a core", 100 * share.all),
+            ratio > 0 ? std::string(of) + format(" %.2f× this", ratio) + "; " + renderer : renderer, ratio > 0 ? "≤ 1.15×" : "",
+            ratio > 0 ? verdict(ratio <= 1.15) : "");
+    };
+    floor_row("polling events at 60 Hz in the same window, presenting nothing", setup.idle_seconds,
+              p.floor_idle_window, p.idle_to_floor, "the idle title menu");
+    cpu(("of a game with fire, window at 2× under Xvfb" + rounds).c_str(), setup.game_seconds, p.cpu_game_window, 0);
+    floor_row("presenting a new 480 × 272 frame at 60 Hz in the same window, 2×, nearest", setup.game_seconds,
+              p.floor_frames_window, p.game_to_floor, "the game");
     if (!p.pass_ms.empty()) {
         double p99 = quantile(p.pass_ms, 0.99);
         double worst = *std::max_element(p.pass_ms.begin(), p.pass_ms.end());
@@ -201,6 +215,7 @@ int main(int argc, char** argv) {
     if (programs) {
         setup.program = program;
         setup.shim = FLIP_TIMES_LIB;
+        setup.floor = WINDOW_FLOOR;
         setup.data = PELLORIX_DATA_DIR;
         setup.work_dir = work + "/runs";
         if (short_runs) {

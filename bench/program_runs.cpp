@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "bench/bench.h"
 #include "tests/support/xvfb.h"
@@ -77,17 +78,25 @@ struct Running {
     uint64_t started_ns = 0;
 };
 
-Running launch(const std::string& dir, const std::string& script, const std::vector<std::string>& extra_env) {
-    write_text(dir + "/script.txt", script);
+// This process's environment less what would change a run, with extra_env.
+std::vector<std::string> environment(const std::vector<std::string>& extra_env) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
-        if (kv.rfind("PELLORIX_", 0) == 0 || kv.rfind("SDL_", 0) == 0 || kv.rfind("DISPLAY=", 0) == 0) continue;
+        if (kv.rfind("PELLORIX_", 0) == 0 || kv.rfind("SDL", 0) == 0 || kv.rfind("DISPLAY=", 0) == 0 ||
+            kv.rfind("LD_PRELOAD=", 0) == 0)
+            continue;
         env.push_back(kv);
     }
     env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back("PELLORIX_CONTROLLER=" + dir + "/script.txt");
     for (const std::string& kv : extra_env) env.push_back(kv);
+    return env;
+}
+
+Running launch(const std::string& dir, const std::string& script, const std::vector<std::string>& extra_env) {
+    write_text(dir + "/script.txt", script);
+    std::vector<std::string> env = environment(extra_env);
+    env.push_back("PELLORIX_CONTROLLER=" + dir + "/script.txt");
     std::vector<char*> envp;
     for (std::string& kv : env) envp.push_back(kv.data());
     envp.push_back(nullptr);
@@ -253,6 +262,118 @@ ProgramFigures::Cpu cpu_share(const ProgramSetup& setup, const std::string& scri
     return share;
 }
 
+// The bare program in a window: its share of a core over `seconds` from its
+// first frame, and the renderer it reports.
+ProgramFigures::Cpu floor_share(const ProgramSetup& setup, const char* mode, const std::vector<std::string>& env_extra,
+                                double seconds, std::string& renderer, std::string& problems) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    std::vector<std::string> env = environment(env_extra);
+    std::vector<char*> envp;
+    for (std::string& kv : env) envp.push_back(kv.data());
+    envp.push_back(nullptr);
+    std::string program = setup.floor;
+    char* argv[] = {program.data(), const_cast<char*>(mode), nullptr};
+    Running r;
+    r.started_ns = now_ns();
+    r.pid = fork();
+    if (r.pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(out[1], 1);
+        dup2(null, 2);
+        close(out[0]);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    ProgramFigures::Cpu share;
+    pollfd p{out[0], POLLIN, 0};
+    char line[256] = {};
+    ssize_t n = poll(&p, 1, 30000) > 0 ? read(out[0], line, sizeof line - 1) : -1;
+    if (n > 0) {
+        renderer.assign(line, size_t(n));
+        while (!renderer.empty() && renderer.back() == '\n') renderer.pop_back();
+        uint64_t t0 = now_ns();
+        CpuNow c0 = cpu_now(r.pid);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        uint64_t t1 = now_ns();
+        CpuNow c1 = cpu_now(r.pid);
+        if (c0.all >= 0 && c1.all >= 0) share.all = (c1.all - c0.all) / (double(t1 - t0) / 1e9);
+    }
+    close(out[0]);
+    kill(r.pid, SIGTERM);  // SDL's quit event
+    Ended e = wait_for(r, 10);
+    if (share.all < 0 || e.status != 0) {
+        problems += std::string("bare window, ") + mode + ": it did not run (exit status " + std::to_string(e.status) +
+                    "); ";
+        return {};
+    }
+    return share;
+}
+
+// The renderer SDL chose for the program's window, as the preloaded library
+// reports it at the first frame presented.
+std::string renderer_of(const ProgramSetup& setup, const std::vector<std::string>& window) {
+    std::string dir = sandbox(setup);
+    std::string file = dir + "/renderer.txt";
+    std::vector<std::string> env = window;
+    env.push_back("LD_PRELOAD=" + setup.shim);
+    env.push_back("PELLORIX_BENCH_RENDERER=" + file);
+    Running r = launch(dir, "30 -\n1 SELECT\n", env);
+    wait_for(r, 30);
+    std::string name = read_text(file);
+    remove_sandbox(dir);
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name.empty() ? "unknown" : name;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The game and the idle title menu in a window, each beside its floor, in
+// rounds one after the other so that a change of the machine's load falls
+// on both sides of a ratio alike.
+void window_figures(const ProgramSetup& setup, const std::vector<std::string>& window, const std::string& idle_middle,
+                    const std::string& game_script, const std::string& game_start, ProgramFigures& f) {
+    struct Side {
+        std::vector<double> all, user_main;
+        void add(const ProgramFigures::Cpu& c) {
+            if (c.all < 0) return;
+            all.push_back(c.all);
+            if (c.user_main >= 0) user_main.push_back(c.user_main);
+        }
+        ProgramFigures::Cpu median_of() const { return {median(all), user_main.empty() ? -1 : median(user_main)}; }
+    } game, idle, floor_frames, floor_idle;
+    std::vector<double> game_ratios, idle_ratios;
+    std::vector<std::string> floor_env = window;
+    // What the game sets for itself when the player has not.
+    floor_env.insert(floor_env.end(), {"SDL12COMPAT_WINDOW_SCALING=2", "SDL12COMPAT_SCALE_METHOD=nearest",
+                                       "SDL12COMPAT_USE_GAME_CONTROLLERS=1"});
+    for (int round = 0; round < setup.window_rounds; ++round) {
+        std::fprintf(stderr, "  round %d of %d\n", round + 1, setup.window_rounds);
+        ProgramFigures::Cpu ff =
+            floor_share(setup, "frames", floor_env, setup.game_seconds, f.renderer_floor, f.problems);
+        ProgramFigures::Cpu g = cpu_share(setup, game_script, game_start, window, setup.game_seconds, f.problems,
+                                          "game, window");
+        ProgramFigures::Cpu fi = floor_share(setup, "idle", floor_env, setup.idle_seconds, f.renderer_floor, f.problems);
+        ProgramFigures::Cpu i = cpu_share(setup, idle_middle, "", window, setup.idle_seconds, f.problems, "idle, window");
+        floor_frames.add(ff), game.add(g), floor_idle.add(fi), idle.add(i);
+        if (ff.all > 0 && g.all >= 0) game_ratios.push_back(g.all / ff.all);
+        if (fi.all > 0 && i.all >= 0) idle_ratios.push_back(i.all / fi.all);
+    }
+    f.cpu_game_window = game.median_of();
+    f.cpu_idle_window = idle.median_of();
+    f.floor_frames_window = floor_frames.median_of();
+    f.floor_idle_window = floor_idle.median_of();
+    f.game_to_floor = median(game_ratios);
+    f.idle_to_floor = median(idle_ratios);
+    f.window_rounds = setup.window_rounds;
+    f.renderer_game = renderer_of(setup, window);
+}
+
 struct Event {
     std::string kind;
     uint64_t ns;
@@ -354,10 +475,8 @@ ProgramFigures run_program_figures(const ProgramSetup& setup) {
     } else {
         const std::vector<std::string> window = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
                                                  "SDL_RENDER_DRIVER=software"};
-        std::fprintf(stderr, "CPU in a window under Xvfb, the same runs\n");
-        f.cpu_idle_window = cpu_share(setup, idle_middle, "", window, setup.idle_seconds, f.problems, "idle, window");
-        f.cpu_game_window =
-            cpu_share(setup, play(game), game_start, window, setup.game_seconds, f.problems, "game, window");
+        std::fprintf(stderr, "CPU in a window under Xvfb, the same runs, each beside a bare SDL program's\n");
+        window_figures(setup, window, idle_middle, play(game), game_start, f);
     }
 
     std::fprintf(stderr, "pacing and memory over %.0f s of a game\n", setup.pacing_seconds);
