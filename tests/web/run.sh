@@ -5,3 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 ./web.sh --build
 python3 tests/web/browser_test.py build-web/site build/pellorix
+python3 tests/web/phone_test.py build-web/site build/pellorix
