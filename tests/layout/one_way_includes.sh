@@ -42,6 +42,14 @@ includes() {
         | sed 's/:#include "/ /; s/"$//'
 }
 
+# An edition's file that stands in for a console file keeps the console's arrows.
+edition_files_standing_in_for_console() {
+    local file
+    for file in platform/web/*.cpp platform/windows/*.cpp; do
+        [ -e "platform/console/$(basename "$file")" ] && echo "$file"
+    done
+}
+
 # The screens and the start-up code see the console and nothing under it.
 while read -r file header; do
     case "$header" in
@@ -56,7 +64,7 @@ while read -r file header; do
             in_list "$header" "${console_entry_points[@]}" || against "$file" "$header" ;;
         platform/web/*|platform/windows/*|menus/*|game/*|screenshot/*) against "$file" "$header" ;;
     esac
-done < <(includes platform/console)
+done < <(includes platform/console $(edition_files_standing_in_for_console))
 
 # The host, the seams and the editions' files never call up into the screens
 # or start-up code; of the console they see only its vocabulary.
@@ -68,7 +76,7 @@ while read -r file header; do
         platform/*/*) ;;
         platform/*) against "$file" "$header" ;;
     esac
-done < <(includes platform/desktop platform/seams platform/web platform/windows)
+done < <(includes platform/desktop platform/seams $(ls platform/web/*.cpp platform/web/*.h platform/windows/*.cpp platform/windows/*.h 2>/dev/null | grep -vxF -f <(edition_files_standing_in_for_console)))
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures includes run against the arrows (docs/hacking.md, \"One way\")"

@@ -1,0 +1,59 @@
+#include "platform/console/clock.h"
+
+#include <emscripten.h>
+
+// The web edition's vertical blank is the browser's animation frame: a tick's
+// pass runs in the first frame at or after the tick, so that what it draws is
+// shown with that frame. The ticks stay on the 60 Hz grid whatever the
+// screen's rate: on a 120 Hz screen every other frame runs a pass, on a 60 Hz
+// one every frame.
+namespace {
+double epoch_ms = emscripten_get_now();
+bool aligned = false;
+
+// How far after a tick the frames fall. Set once, at the first frame: 4 ms
+// keeps frames of 60 Hz and of 120 Hz screens clear of the ticks on both
+// sides, so that a frame's small lateness never moves a pass to another one.
+constexpr double frame_after_tick_ms = 4;
+
+// The next animation frame's time. A hidden page gets no frames: it goes on
+// at the browser's timers instead.
+EM_ASYNC_JS(double, next_animation_frame_ms, (), {
+    return await new Promise(resolve => {
+        let timer = 0;
+        const frame = requestAnimationFrame(time => { clearTimeout(timer); resolve(time); });
+        timer = setTimeout(() => { cancelAnimationFrame(frame); resolve(performance.now()); }, 100);
+    });
+});
+
+uint64_t console_us(double ms) { return ms <= epoch_ms ? 0 : uint64_t((ms - epoch_ms) * 1000); }
+
+// Moves the console's time forward, by less than a tick, so that this frame
+// lies just after a tick.
+void align_ticks_with(double frame_ms) {
+    const double tick_ms = 1000.0 / ticks_per_second;
+    double into_tick = frame_ms - epoch_ms;
+    into_tick -= tick_ms * double(uint64_t(into_tick / tick_ms));
+    double forward = frame_after_tick_ms - into_tick;
+    if (forward < 0) forward += tick_ms;
+    epoch_ms -= forward;
+    aligned = true;
+}
+}  // namespace
+
+uint64_t tick_time(uint64_t tick) { return tick * 1000000 / ticks_per_second; }
+
+uint64_t console_now_us() { return console_us(emscripten_get_now()); }
+
+uint64_t first_tick_after(uint64_t us) { return us * ticks_per_second / 1000000 + 1; }
+
+void wait_for_next_tick(uint64_t& last_tick) {
+    if (!aligned) align_ticks_with(next_animation_frame_ms());
+    uint64_t tick = first_tick_after(console_now_us());
+    if (tick <= last_tick) tick = last_tick + 1;
+    last_tick = tick;
+    const uint64_t target = tick_time(tick);
+    // A tick already gone by (a pass that took too long) is not waited for.
+    for (uint64_t now = console_now_us(); now < target; now = console_us(next_animation_frame_ms())) {
+    }
+}

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""A recording made by the desktop edition replays in the page, frame for frame.
+
+Usage: replay_test.py SITE_DIR DESKTOP_PROGRAM
+
+The desktop program plays tests/e2e/reference_run.txt (the menus, a game won
+with shots in every direction, a pause and a screenshot) headless and records
+it. A snap is put before every sample of the recording; the desktop and the
+page (?replay=) both play that, and every frame the page showed must equal the
+desktop's at the same sample count. The page records its replay as well
+(?record), which must equal the desktop's recording sample for sample: it
+ended where the desktop's run ended.
+"""
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+import browser_test as bt
+from browser_test import DevTools, Page, serve, start_chromium, check, differing
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUN = os.path.join(HERE, "..", "e2e", "reference_run.txt")
+
+
+def desktop(program, work, script, record=None):
+    """Runs the desktop program headless on script (text) in work."""
+    os.makedirs(work, exist_ok=True)
+    if not os.path.exists(os.path.join(work, "pellorix")):
+        shutil.copy(program, os.path.join(work, "pellorix"))
+        data = os.path.join(os.path.dirname(os.path.abspath(program)), "data")
+        os.symlink(os.path.realpath(data), os.path.join(work, "data"))
+    with open(os.path.join(work, "script.txt"), "w") as f:
+        f.write(script)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", PELLORIX_CONTROLLER="script.txt")
+    if record:
+        env["PELLORIX_RECORD"] = record
+    subprocess.run([os.path.join(work, "pellorix")], cwd=work, env=env, timeout=120, check=True)
+
+
+def with_snaps(recording):
+    """The recording with a snap before every sample; also the sample count at
+    which the first pause of a game begins (the sample after START)."""
+    out, count, pause_at, in_game = [], 0, None, False
+    for line in recording.splitlines():
+        m = re.match(r"^\s*(\d+)\s+(\S+)(.*)$", line)
+        if not m or line.lstrip().startswith("#"):
+            out.append(line)
+            continue
+        n, buttons, rest = int(m.group(1)), m.group(2), m.group(3)
+        for _ in range(n):
+            out.append(f"snap f{count}.ppm")
+            out.append(f"1 {buttons}{rest}")
+            count += 1
+        # The game reads the stick: its samples carry it, the menus' do not.
+        in_game = in_game or rest.strip() not in ("", "128 128") or buttons.startswith("0x")
+        if buttons == "START" and pause_at is None and in_game:
+            pause_at = count
+    out.append(f"snap f{count}.ppm")
+    return "\n".join(out) + "\n", count + 1, pause_at
+
+
+def main():
+    site, program = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp(prefix="pellorix-replay-")
+    server = browser = None
+    try:
+        with open(RUN) as f:
+            run = f.read()
+        desktop(program, os.path.join(work, "desktop"), run, record="recording.txt")
+        with open(os.path.join(work, "desktop", "recording.txt")) as f:
+            recording = f.read()
+        checked, frames, pause_at = with_snaps(recording)
+        desktop(program, os.path.join(work, "desktop"), checked)
+        wanted = {}
+        for i in range(frames):
+            path = os.path.join(work, "desktop", f"f{i}.ppm")
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    wanted[i] = hashlib.sha256(f.read()).hexdigest()
+        check(len(wanted) == frames, f"the desktop snapped all {frames} frames of its recording ({len(wanted)})")
+
+        served = os.path.join(work, "site")
+        shutil.copytree(site, served)
+        with open(os.path.join(served, "checked.txt"), "w") as f:
+            f.write(checked)
+        server = serve(served)
+        url = f"http://127.0.0.1:{server.server_address[1]}/index.html?replay=checked.txt&record"
+        browser, port = start_chromium(os.path.join(work, "profile"))
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+        target = next(t for t in targets if t["type"] == "page")
+        tools = DevTools(target["webSocketDebuggerUrl"])
+        tools.call("Runtime.enable")
+        tools.call("Page.navigate", url=url)
+
+        ended = None
+        deadline = time.time() + 120
+        while time.time() < deadline and not ended:
+            try:
+                ended = tools.evaluate("getComputedStyle(document.getElementById('ended')).display !== 'none'")
+            except RuntimeError:
+                pass
+            time.sleep(0.2)
+        check(bool(ended), "the replay ends and the page says so")
+
+        hashes = tools.evaluate(f"""(async () => {{
+          const out = {{}};
+          for (let i = 0; i < {frames}; ++i) {{
+            let bytes;
+            try {{ bytes = FS.readFile('/f' + i + '.ppm'); }} catch (e) {{ continue; }}
+            const digest = await crypto.subtle.digest('SHA-256', bytes);
+            out[i] = Array.from(new Uint8Array(digest)).map(b => b.toString(16).padStart(2, '0')).join('');
+          }}
+          return out;
+        }})()""")
+        got = {int(k): v for k, v in (hashes or {}).items()}
+        check(len(got) == frames, f"the page showed all {frames} frames ({len(got)})")
+        wrong = [i for i in range(frames) if i in got and got.get(i) != wanted.get(i)]
+        for i in wrong[:3]:
+            data = bytes(tools.evaluate(f"Array.from(FS.readFile('/f{i}.ppm'))"))
+            with open(os.path.join(work, "desktop", f"f{i}.ppm"), "rb") as f:
+                want = f.read()
+            web_rgb, desk_rgb = data.split(b"\n", 3)[3], want.split(b"\n", 3)[3]
+            bt.keep(f"replay frame {i} web", web_rgb)
+            bt.keep(f"replay frame {i} desktop", desk_rgb)
+            diff = differing(web_rgb, desk_rgb)
+            print(f"     frame {i}: " + (bt.describe(diff) if diff else "headers differ"), flush=True)
+        check(not wrong and len(got) == frames,
+              f"every frame of the replay equals the desktop's snap at the same sample count"
+              + (f" ({len(wrong)} differ, the first at sample {wrong[0]})" if wrong else ""))
+        check(pause_at is not None and pause_at in got and got[pause_at] == wanted.get(pause_at),
+              f"the pause (sample {pause_at}) equals the desktop's, with the game beneath it")
+
+        page_recording = tools.evaluate("new TextDecoder().decode(FS.readFile('/recording.txt'))")
+        check(page_recording == recording,
+              "the page's recording of the replay equals the desktop's recording: it ended where that run ended")
+        shots = tools.evaluate("FS.readdir('/').filter(n => n.startsWith('screenshot.'))")
+        desk_shots = sorted(n for n in os.listdir(os.path.join(work, "desktop")) if n.startswith("screenshot."))
+        check(bool(shots) and set(shots) <= set(desk_shots),
+              f"the replay's screenshot has the desktop's name ({shots}, desktop {desk_shots})")
+    finally:
+        if browser:
+            browser.terminate()
+            try:
+                browser.wait(10)
+            except subprocess.TimeoutExpired:
+                browser.kill()
+        if server:
+            server.shutdown()
+            server.server_close()
+        shutil.rmtree(work, ignore_errors=True)
+    if bt.failures:
+        print(f"{len(bt.failures)} replay checks failed")
+        return 1
+    print("replay: every check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
