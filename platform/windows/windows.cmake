@@ -25,6 +25,10 @@ target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}
 # What the desktop's blits leave to SDL goes through platform/windows/pixel_alpha_blit.cpp.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/desktop/blit.cpp PROPERTIES
   COMPILE_DEFINITIONS __real_SDL_UpperBlit=windows_sdl_blit)
+# Fullscreen is set by setting the mode again (platform/windows/presentation.cpp);
+# the desktop's keys for it stay.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/desktop/fullscreen.cpp PROPERTIES
+  COMPILE_DEFINITIONS apply_fullscreen=toggled_fullscreen)
 target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h)
 target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
 # The C++ run time and the POSIX threads are linked in, so the program needs no
@@ -35,6 +39,6 @@ target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++)
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/console/rand.cpp)
   target_link_options(pellorix PRIVATE "LINKER:--wrap=rand" "LINKER:--wrap=srand")
 endif()
-target_link_options(pellorix PRIVATE "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
+target_link_options(pellorix PRIVATE "LINKER:--wrap=SDL_GetVideoSurface" "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
   "LINKER:--wrap=SDL_UpperBlit" "LINKER:--wrap=SDL_FillRect"
   "LINKER:--undefined=module_info")

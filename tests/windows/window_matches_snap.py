@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Whether a window captured by xwd shows a snap (binary PPM) at twice its size.
+
+Usage: window_matches_snap.py CAPTURE.xwd SNAP.ppm; prints why not and exits 1."""
+import struct
+import sys
+
+
+def read_xwd(path):
+    data = open(path, "rb").read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _, _, depth, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red, green, blue = fields[14:17]
+    colours = fields[19]
+    if bits_per_pixel != 32:
+        sys.exit(f"capture: {bits_per_pixel} bits a pixel, 32 expected")
+    pixels = data[header_size + 12 * colours:]
+    order = "<" if byte_order == 0 else ">"
+
+    def shift(mask):
+        return (mask & -mask).bit_length() - 1
+
+    rs, gs, bs = shift(red), shift(green), shift(blue)
+    rows = []
+    for y in range(height):
+        line = pixels[y * bytes_per_line:y * bytes_per_line + width * 4]
+        words = struct.unpack(f"{order}{width}I", line)
+        rows.append([((w >> rs) & 255, (w >> gs) & 255, (w >> bs) & 255) for w in words])
+    return width, height, rows
+
+
+def read_ppm(path):
+    data = open(path, "rb").read()
+    parts = data.split(maxsplit=4)
+    if parts[0] != b"P6":
+        sys.exit(f"{path}: not a binary PPM")
+    width, height = int(parts[1]), int(parts[2])
+    pixels = parts[4]
+    return width, height, [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+                           for y in range(height)]
+
+
+def main():
+    cw, ch, capture = read_xwd(sys.argv[1])
+    sw, sh, snap = read_ppm(sys.argv[2])
+    if (cw, ch) != (2 * sw, 2 * sh):
+        print(f"window {cw}x{ch}, {2 * sw}x{2 * sh} expected")
+        return 1
+    wrong = sum(capture[y][x] != snap[y // 2][x // 2] for y in range(ch) for x in range(cw))
+    if wrong:
+        print(f"{wrong} of {cw * ch} pixels differ from the snap at 2x")
+        return 1
+    print(f"window {cw}x{ch} shows the snap at 2x")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
