@@ -429,9 +429,10 @@ def play(page, snaps, url, site_data):
     check(differing(game_start, snaps["world"]) != [], "a game starts")
     page.press("START")
     pause = page.settle(0.8)
-    # The enemies' places come from rand(), whose generator is the C library's:
-    # musl's on the web, glibc's on the desktop, so they differ for one seed.
-    # Where the pause picture is opaque, the frame beneath does not show.
+    # Keys reach the page at no exact sample, so the game beneath has run for
+    # another number of passes than the desktop's (replay_test.py compares the
+    # whole pause, sample for sample). Where the pause picture is opaque, the
+    # frame beneath does not show.
     with open(os.path.join(site_data, "PAUSE.png"), "rb") as f:
         _, _, _, rgba = decode_png(f.read())
     opaque = [i for i in range(W * H) if rgba[4 * i + 3] == 255]
@@ -440,7 +441,7 @@ def play(page, snaps, url, site_data):
           f"pause picture: its {len(opaque)} opaque pixels equal the desktop's snap ({len(covered)} differ)")
     rest = differing(pause, snaps["pause"])
     print(f"note pause picture: {len(rest)} pixels of the game beneath differ from the desktop's"
-          " (the enemies, placed by another rand())", flush=True)
+          " (the game ran another number of passes before the pause)", flush=True)
     page.press("START")
     time.sleep(0.3)
 
