@@ -54,19 +54,30 @@ for _ in $(seq 100); do
 done
 [ -n "$url" ] || { echo "the server did not start" >&2; exit 1; }
 
-echo "Lighthouse (mobile) on $url"
-CHROME_PATH=$(command -v chromium) NODE_PATH= "$audit/node_modules/.bin/lighthouse" "$url" \
-    --quiet --chrome-flags="--headless=new --no-sandbox --disable-gpu" \
-    --only-categories=performance,accessibility,best-practices,seo \
-    --output=json --output=html --output-path="$audit/report"
-python3 - "$audit/report.report.json" <<'PY'
-import json, sys
-report = json.load(open(sys.argv[1]))
+# Lighthouse's simulated timings follow this machine's load: three runs, and the
+# scores of the run whose performance is the median, as Lighthouse advises.
+echo "Lighthouse (mobile preset) on $url, three runs"
+for run in 1 2 3; do
+    CHROME_PATH=$(command -v chromium) NODE_PATH= "$audit/node_modules/.bin/lighthouse" "$url" \
+        --quiet --chrome-flags="--headless=new --no-sandbox --disable-gpu" \
+        --only-categories=performance,accessibility,best-practices,seo \
+        --output=json --output=html --output-path="$audit/run-$run"
+done
+python3 - "$audit" <<'PY2'
+import json, os, shutil, sys
+audit = sys.argv[1]
+runs = [json.load(open(os.path.join(audit, f"run-{n}.report.json"))) for n in (1, 2, 3)]
+score = lambda r, key: round(r["categories"][key]["score"] * 100)
+order = sorted(range(3), key=lambda n: score(runs[n], "performance"))
+median = order[1]
+print("performance of the three runs:", ", ".join(str(score(r, "performance")) for r in runs))
+report = runs[median]
 for key in ("performance", "accessibility", "best-practices", "seo"):
-    category = report["categories"][key]
-    print(f"{category['title']:>15}: {round(category['score'] * 100)}")
-for key, audit in sorted(report["audits"].items()):
-    if audit.get("score") is not None and audit["score"] < 1 and audit.get("scoreDisplayMode") in ("binary", "numeric", "metricSavings"):
-        print(f"  below full marks: {key} ({audit['score']}) {audit.get('displayValue', '')}")
-PY
-echo "Full report: $audit/report.report.html"
+    print(f"{report['categories'][key]['title']:>15}: {score(report, key)}")
+for key in ("first-contentful-paint", "largest-contentful-paint", "speed-index", "total-blocking-time",
+            "cumulative-layout-shift"):
+    print(f"  {report['audits'][key]['title']}: {report['audits'][key]['displayValue']}")
+for kind in ("json", "html"):
+    shutil.copy(os.path.join(audit, f"run-{median + 1}.report.{kind}"), os.path.join(audit, f"report.{kind}"))
+PY2
+echo "Full report: $audit/report.html"
