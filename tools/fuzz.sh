@@ -34,10 +34,10 @@ HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_ST
     "$fuzzer" -max_total_time="$seconds" -max_len=2048 -timeout=10 -print_final_stats=1 \
     -dict="$root/tests/fuzz/$name.dict" -artifact_prefix="$work/" \
     "$work/corpus" "$root/tests/fuzz/seeds/$name" || status=$?
-if [[ -n $(ls -A "$scratch") ]]; then
+if [[ $status == 0 && -n $(ls -A "$scratch") ]]; then
     echo "fuzz.sh: the $name fuzzer left files behind:" >&2
     find "$scratch" -mindepth 1 >&2
-    [[ $status != 0 ]] || status=1
+    status=1
 fi
 rm -rf "$scratch"
 exit "$status"

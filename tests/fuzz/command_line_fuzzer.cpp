@@ -16,20 +16,22 @@
 #include "platform/desktop/options.h"
 
 namespace {
-[[noreturn]] void broken(const char* what) {
-    __builtin_printf("command line fuzzer: %s\n", what);
-    std::abort();
-}
-
 // HOME and the XDG folders point into a folder of the fuzzer's own, holding
 // one keys.conf, gone at the end: the player's own files are never read.
 std::string home, config_dir, keys_conf;
 
 void remove_home() {
+    if (home.empty()) return;
     unlink(keys_conf.c_str());
     rmdir(config_dir.c_str());
     rmdir((home + "/config").c_str());
     rmdir(home.c_str());
+}
+
+[[noreturn]] void broken(const char* what) {
+    std::fprintf(stderr, "command line fuzzer: %s\n", what);
+    remove_home();
+    std::abort();
 }
 
 void make_home() {

@@ -2,6 +2,7 @@
 // with a line of the text or give steps the player can play through.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 
 namespace {
 [[noreturn]] void broken(const char* what) {
-    __builtin_printf("controller script fuzzer: %s\n", what);
+    std::fprintf(stderr, "controller script fuzzer: %s\n", what);
     std::abort();
 }
 }  // namespace

@@ -3,6 +3,7 @@
 // at most, never F11, and reads back the same when written out again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 
 namespace {
 [[noreturn]] void broken(const char* what) {
-    __builtin_printf("key config fuzzer: %s\n", what);
+    std::fprintf(stderr, "key config fuzzer: %s\n", what);
     std::abort();
 }
 
