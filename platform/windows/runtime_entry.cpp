@@ -1,5 +1,6 @@
 #include "platform/console/runtime_entry.h"
 
+#include <SDL.h>
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
@@ -62,6 +63,17 @@ void attach_parent_console() {
     std::freopen("CONOUT$", "w", stderr);
 }
 
+// SDL 1.2 names its keys only once its video has started, and keys.conf and
+// --help need the names first: a start on the dummy driver leaves them. That
+// driver only starts when SDL_VIDEODRIVER asks for it.
+void name_keys() {
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    std::string driver = asked ? asked : "";
+    _putenv_s("SDL_VIDEODRIVER", "dummy");
+    if (SDL_VideoInit("dummy", 0) == 0) SDL_VideoQuit();
+    _putenv_s("SDL_VIDEODRIVER", driver.c_str());
+}
+
 void* user_main(void*) {
     static char* argv[max_arguments + 1];
     int argc = split_arguments(start_block.data(), start_block.size(), argv);
@@ -110,6 +122,7 @@ int console_runtime_entry(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     std::string program = program_file(argc > 0 ? argv[0] : nullptr);
+    name_keys();
     if (int status = take_command_line(argc, argv, program); status >= 0) {
         std::fflush(stdout);
         return status;

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The Windows edition under Wine: builds the zip, then plays it headless and in
+# a window on Xvfb, against the Linux build's frames (build/pellorix must be
+# built). Usage: tests/windows/run.sh [LINUX_PROGRAM]
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+linux=$(realpath "${1:-build/pellorix}")
+./windows.sh >/dev/null || { echo "FAILED: ./windows.sh"; exit 1; }
+version=$(sed -n 's/^project(pellorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+zip=$root/build-win/Pellorix-$version-windows-x64.zip
+
+export WINEPREFIX=$root/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+work=$root/build-win/tests
+rm -rf "$work"
+mkdir -p "$work"
+passed=0
+failed=0
+pass() { echo "PASS: $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
+check() { local name=$1; shift; if "$@"; then pass "$name"; else fail "$name"; fi; }
+
+# A fresh copy of the zip's folder in $work/NAME.
+unpack() {
+    rm -rf "$work/$1"
+    mkdir -p "$work/$1"
+    (cd "$work/$1" && unzip -q "$zip" && mv Pellorix-*/* . && rmdir Pellorix-*)
+}
+# A fresh copy of the Linux program in $work/NAME, writing beside itself.
+linux_copy() {
+    rm -rf "$work/$1"
+    mkdir -p "$work/$1"
+    cp "$linux" "$work/$1/pellorix"
+    cp -r data "$work/$1/data"
+}
+# Runs the Windows program of folder $1 headless from that folder; the rest
+# are its arguments. Status in $status.
+play_windows() {
+    local dir=$1; shift
+    (cd "$work/$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 wine Pellorix.exe "$@")
+    status=$?
+}
+play_linux() {
+    local dir=$1; shift
+    (cd "$work/$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 ./pellorix "$@")
+    status=$?
+}
+# The same files, byte for byte, in both folders; at least one of the pattern.
+same_files() {
+    local a=$work/$1 b=$work/$2 pattern=$3 any=false
+    for f in "$a"/$pattern; do
+        [ -f "$f" ] || continue
+        any=true
+        cmp -s "$f" "$b/$(basename "$f")" || { echo "  $(basename "$f") differs from the Linux build's"; return 1; }
+    done
+    $any || echo "  no $pattern written"
+    $any
+}
+
+# 1. Every DLL the program imports, and every one they import, is in the zip or
+# is one of Windows' own.
+system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll winmm.dll msvcrt.dll shell32.dll ole32.dll
+              imm32.dll version.dll "
+dlls_in_zip() {
+    unpack dlls
+    local dir=$work/dlls ok=0 file dll
+    local -A seen=()
+    local todo=("$dir/Pellorix.exe")
+    while [ ${#todo[@]} -gt 0 ]; do
+        file=${todo[0]}
+        todo=("${todo[@]:1}")
+        for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+            [ -n "${seen[$dll]:-}" ] && continue
+            seen[$dll]=1
+            if [ -f "$dir/$dll" ]; then
+                todo+=("$dir/$dll")
+            elif [[ "$system_dlls" != *" ${dll,,} "* ]]; then
+                echo "  $(basename "$file") needs $dll, neither in the zip nor Windows' own"
+                ok=1
+            fi
+        done
+    done
+    # Nothing else: every DLL shipped is one the program needs.
+    for dll in "$dir"/*.dll; do
+        [ -n "${seen[$(basename "$dll")]:-}" ] || { echo "  $(basename "$dll") is in the zip but unused"; ok=1; }
+    done
+    for f in README.txt licences/Pellorix.txt licences/SDL.txt licences/SDL_mixer.txt licences/libpng.txt \
+             licences/zlib.txt licences/libogg.txt licences/libvorbis.txt data/menu.png; do
+        [ -f "$dir/$f" ] || { echo "  $f missing"; ok=1; }
+    done
+    return $ok
+}
+check "the zip holds the program, exactly the DLLs it needs, data/, README.txt and the licences" dlls_in_zip
+
+# 2. Every screen, the pause and a screenshot, then SELECT: the same snaps, the
+# same screenshot and the same trace as the Linux build's.
+full_game() {
+    unpack win_game
+    linux_copy linux_game
+    cp tests/windows/full_game.txt "$work/win_game/script.txt"
+    cp tests/windows/full_game.txt "$work/linux_game/script.txt"
+    PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt play_windows win_game
+    local windows_status=$status
+    PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt play_linux linux_game
+    [ "$windows_status" -eq 0 ] || { echo "  status $windows_status, 0 expected"; return 1; }
+    [ "$status" -eq 0 ] || { echo "  the Linux build's status $status"; return 1; }
+    same_files win_game linux_game "*.ppm" && same_files win_game linux_game "screenshot.*.png" &&
+        same_files win_game linux_game "trace.txt"
+}
+check "a full game plays to SELECT with status 0, its snaps, screenshot and trace the Linux build's" full_game
+
+# 3. Another time line, other enemies: time() is the script's on Windows too.
+other_time() {
+    unpack win_time
+    sed 's/^time 1700000000$/time 1600000000/' tests/windows/full_game.txt >"$work/win_time/script.txt"
+    PELLORIX_CONTROLLER=script.txt play_windows win_time
+    [ "$status" -eq 0 ] && ! cmp -s "$work/win_time/game.ppm" "$work/win_game/game.ppm"
+}
+check "another time line starts the enemies elsewhere" other_time
+
+# 4. A wrong option: status 2 and one line, before any window.
+bad_option() {
+    unpack win_option
+    (cd "$work/win_option" && wine Pellorix.exe --scale 9 >out.txt 2>err.txt)
+    local s=$? lines
+    lines=$(wc -l <"$work/win_option/err.txt")
+    [ "$s" -eq 2 ] && [ "$lines" -eq 1 ] && [ ! -s "$work/win_option/out.txt" ] ||
+        { echo "  status $s, $lines lines on stderr"; return 1; }
+}
+check "a wrong option ends with status 2 and one line on stderr" bad_option
+
+# 5. Broken data files still play, and show what the Linux build shows of them.
+broken_data() {
+    unpack win_broken
+    linux_copy linux_broken
+    local dir
+    for dir in win_broken linux_broken; do
+        printf 'This is not what its name says, only a line of text.\n' >"$work/$dir/data/menu.png"
+        : >"$work/$dir/data/PAUSE.png"
+        head -c 3000 data/tarvonel/vaisseaux.png >"$work/$dir/data/tarvonel/vaisseaux.png"
+        head -c 20000 data/vie1.bmp >"$work/$dir/data/vie1.bmp"
+        rm "$work/$dir/data/selecteur.bmp"
+        cp tests/windows/full_game.txt "$work/$dir/script.txt"
+    done
+    PELLORIX_CONTROLLER=script.txt play_windows win_broken
+    local windows_status=$status
+    PELLORIX_CONTROLLER=script.txt play_linux linux_broken
+    [ "$windows_status" -eq 0 ] || { echo "  status $windows_status, 0 expected"; return 1; }
+    same_files win_broken linux_broken "*.ppm"
+}
+check "broken and missing data files still play, as on Linux" broken_data
+
+# 6. Installed (the marker beside it), the game works in %APPDATA%\Pellorix,
+# with a copy of the data, and keys.conf is read from there.
+game_folder() {
+    unpack win_installed
+    # Wine names the profile after the account.
+    local appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Pellorix
+    rm -rf "$appdata"
+    touch "$work/win_installed/installed"
+    mkdir -p "$appdata"
+    # UP takes a screenshot in a game; here, on TRIANGLE's key, S.
+    printf 'UP = s\n' >"$appdata/keys.conf"
+    cp tests/windows/full_game.txt "$work/win_installed/script.txt"
+    PELLORIX_CONTROLLER=script.txt play_windows win_installed
+    [ "$status" -eq 0 ] || { echo "  status $status"; return 1; }
+    ls "$appdata"/screenshot.*.png >/dev/null 2>&1 || { echo "  no screenshot in $appdata"; return 1; }
+    ls "$work/win_installed"/screenshot.*.png >/dev/null 2>&1 && { echo "  a screenshot beside the program"; return 1; }
+    cmp -s "$appdata/data/menu.png" data/menu.png || { echo "  no copy of the data in $appdata"; return 1; }
+    (cd "$work/win_installed" && wine Pellorix.exe --help >help.txt 2>&1)
+    grep -qi "AppData/Roaming/Pellorix/keys.conf" "$work/win_installed/help.txt" &&
+        grep -q "^  UP  *s  " "$work/win_installed/help.txt" ||
+        { echo "  --help names no keys.conf in APPDATA or not its keys:"; grep -i "keys\|^  UP" "$work/win_installed/help.txt"; return 1; }
+}
+check "installed, it works in %APPDATA%\\Pellorix and reads keys.conf there" game_folder
+
+# 7. In a window on Xvfb: 960 x 544, showing the title menu at twice its size.
+window() {
+    command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null ||
+        { echo "  Xvfb, xwd or xwininfo missing"; return 1; }
+    unpack win_window
+    # The headless runs' Wine (its desktop process knows no display) ends first.
+    wineserver -k 2>/dev/null; wineserver -w
+    printf 'time 1700000000\n60 -\nsnap title.ppm\n600 -\n1 SELECT\n' >"$work/win_window/script.txt"
+    local display=:$((90 + RANDOM % 400)) xvfb wine_pid id="" i
+    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    (cd "$work/win_window" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+        timeout 120 wine Pellorix.exe) &
+    wine_pid=$!
+    for i in $(seq 1 100); do
+        [ -f "$work/win_window/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+            awk '/"Pellorix": \(/{print $1; exit}')
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    local ok=1
+    if [ -n "$id" ]; then
+        sleep 0.5
+        DISPLAY=$display xwd -id "$id" -silent -out "$work/win_window/window.xwd" &&
+            python3 tests/windows/window_matches_snap.py "$work/win_window/window.xwd" "$work/win_window/title.ppm" &&
+            ok=0
+    else
+        echo "  no window named Pellorix"
+    fi
+    wait "$wine_pid"
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    return $ok
+}
+check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" window
+
+wineserver -k 2>/dev/null
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
