@@ -21,4 +21,12 @@ if tools/install_deps.sh emscripten chromium dpkg-dev python3; then
 else
     echo "SKIPPED: the web edition's browser test (emscripten or chromium could not be installed)"
 fi
+
+# The Windows edition under Wine, against build/pellorix; skipped only when its packages can't be installed.
+if tools/install_deps.sh g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine dpkg-dev zip unzip \
+        xvfb x11-apps x11-utils python3; then
+    tests/windows/run.sh || status=1
+else
+    echo "SKIPPED: the Windows edition's tests under Wine (MinGW-w64 or Wine could not be installed)"
+fi
 exit "$status"
