@@ -95,8 +95,8 @@
     if (printErr) printErr(text);
   };
   const onExit = Module.onExit;
-  Module.onExit = status => {
-    if (onExit) onExit(status);
-    if (recording) say('The recording is complete: download it above.');
+  Module.onExit = code => {
+    if (onExit) onExit(code);
+    if (recording) say(status.textContent.replace(/ ?Recording this run\.$/, '') + ' The recording is complete: download it above.');
   };
 })();

@@ -144,6 +144,37 @@ def main():
         desk_shots = sorted(n for n in os.listdir(os.path.join(work, "desktop")) if n.startswith("screenshot."))
         check(bool(shots) and set(shots) <= set(desk_shots),
               f"the replay's screenshot has the desktop's name ({shots}, desktop {desk_shots})")
+        offered = tools.evaluate("""(async () => {
+          const link = document.getElementById('recording-download');
+          if (!link || link.hidden) return null;
+          link.dispatchEvent(new MouseEvent('click', {cancelable: true}));
+          return await (await fetch(link.href)).text();
+        })()""")
+        check(offered == recording, "the page offers its recording for download, as written")
+
+        # The same recording picked as a file: the page starts again and plays it.
+        tools.call("DOM.enable")
+        document = tools.call("DOM.getDocument")
+        picker = tools.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector="#replay-file")
+        with open(os.path.join(work, "picked.txt"), "w") as f:
+            f.write(recording)
+        tools.call("Page.enable")
+        tools.call("DOM.setFileInputFiles", files=[os.path.join(work, "picked.txt")], nodeId=picker["nodeId"])
+        reloaded = tools.wait_event(lambda e: e.get("method") == "Page.loadEventFired", 30)
+        check(reloaded is not None, "picking a recording starts the page again")
+        ended, played = None, None
+        deadline = time.time() + 120
+        while time.time() < deadline and not ended:
+            time.sleep(0.2)
+            try:
+                ended = tools.evaluate("typeof FS !== 'undefined' && "
+                                       "getComputedStyle(document.getElementById('ended')).display !== 'none' && "
+                                       "FS.readdir('/').filter(n => n.startsWith('screenshot.'))")
+            except RuntimeError:
+                pass
+        played = tools.evaluate("document.getElementById('recording-status').textContent")
+        check(bool(ended) and set(ended) == set(shots) and "picked.txt" in (played or "") and "complete" in played,
+              f"a recording picked as a file plays to its end in the page ({played!r}, screenshots {ended})")
     finally:
         if browser:
             browser.terminate()
