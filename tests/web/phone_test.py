@@ -353,6 +353,49 @@ def offline_start(page, snaps, server, url):
     check(title is not None, "network off, server gone: the page starts again and shows the title menu")
 
 
+def replaced_by_new_build(page, snaps, served, port, url):
+    """A new build on the same address: its files come whole, once no page uses the last one."""
+    tools = page.tools
+    with open(os.path.join(served, "controls.js"), "a") as f:
+        f.write("\n// the next build\n")
+    subprocess.run([sys.executable, os.path.join(HERE, "..", "..", "tools", "web_site.py"),
+                    os.path.join(HERE, "..", ".."), served], check=True)
+    with open(os.path.join(served, "sw.js")) as f:
+        new_cache = f.read().split("'pellorix-", 1)[1].split("'", 1)[0]
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(serve_web.Handler, directory=served))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        tools.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+        tools.call("Page.navigate", url=url)
+        page.wait_for(lambda f: True, 20)
+        waiting = False
+        deadline = time.time() + 30
+        while not waiting and time.time() < deadline:
+            waiting = tools.evaluate("navigator.serviceWorker.getRegistration().then(r => !!(r && r.waiting))")
+            time.sleep(0.1)
+        fetched = "fetch('controls.js').then(r => r.text()).then(t => t.includes('the next build'))"
+        names = "caches.keys()"
+        check(waiting and not tools.evaluate(fetched) and len(tools.evaluate(names)) == 2,
+              "a new build is cached beside the last, which the open page keeps using whole")
+        new = False
+        for _ in range(10):
+            tools.call("Page.navigate", url="about:blank")
+            time.sleep(0.3)
+            tools.call("Page.navigate", url=url)
+            page.wait_for(lambda f: True, 20)
+            new = tools.evaluate(fetched)
+            if new:
+                break
+        keys = tools.evaluate(names)
+        check(new and keys == ["pellorix-" + new_cache],
+              f"once no page uses the last build, the page is the new build's and only its cache is kept ({keys})")
+        check(page.wait_for(lambda f: not differing(f, snaps["title"]), 30, 0.1) is not None,
+              "the new build starts: the title menu")
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
 def first_load_problems(tools):
     bad = []
     for e in tools.events:
@@ -414,6 +457,7 @@ def main():
         play_by_touch(page, snaps, os.path.join(os.path.dirname(os.path.abspath(program)), "data"))
         offline_start(page, snaps, server, url)
         server = None
+        replaced_by_new_build(page, snaps, served, int(base.rsplit(":", 1)[1].strip("/")), url)
     finally:
         if browser:
             browser.terminate()
