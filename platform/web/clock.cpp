@@ -16,8 +16,8 @@ bool aligned = false;
 // sides, so that a frame's small lateness never moves a pass to another one.
 constexpr double frame_after_tick_ms = 4;
 
-// The next animation frame's time. A hidden page gets no frames: it goes on
-// at the browser's timers instead.
+// The next animation frame's time. A hidden page gets no frames: after 100 ms
+// it goes on at the browser's timers instead.
 EM_ASYNC_JS(double, next_animation_frame_ms, (), {
     return await new Promise(resolve => {
         let timer = 0;
@@ -53,7 +53,7 @@ void wait_for_next_tick(uint64_t& last_tick) {
     if (tick <= last_tick) tick = last_tick + 1;
     last_tick = tick;
     const uint64_t target = tick_time(tick);
-    // A tick already gone by (a pass that took too long) is not waited for.
+    // A tick already due (after a pass that took too long) comes at once, as on the desktop.
     for (uint64_t now = console_now_us(); now < target; now = console_us(next_animation_frame_ms())) {
     }
 }

@@ -125,6 +125,12 @@ def play(page, snaps, url):
     page.pad(samples=15, axes=[1, 0, 0, 0])
     moved = page.settle()
     check(len(differing(before, moved)) > 0, "pad: the left stick pushed right moves the ship")
+    # The touch controls and the pad are one: the stick from whichever is off its rest.
+    before = page.canvas()
+    tools.evaluate("Module._pellorix_set_touch(0, 0, 128); true")
+    time.sleep(0.3)
+    tools.evaluate("Module._pellorix_set_touch(0, 128, 128); true")
+    check(len(differing(before, page.settle())) > 0, "touch stick pushed left, the pad's at rest: the ship moves")
     for name in ("CROSS", "CIRCLE", "SQUARE", "TRIANGLE"):
         # Held for a few samples, auto-fire: a first shot may hit an enemy before it is drawn.
         page.press_pad(name, 4)
