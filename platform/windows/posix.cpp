@@ -2,6 +2,10 @@
 
 #include <io.h>
 #include <stdio.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
 
 extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
     __int64 was = _lseeki64(fd, 0, SEEK_CUR);
@@ -9,4 +13,21 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
     int written = _write(fd, data, unsigned(size));
     _lseeki64(fd, was, SEEK_SET);
     return written;
+}
+
+// What the console layer asks of /proc/self/exe: the program's own file, with
+// the system's backslashes turned round.
+extern "C" ssize_t readlink(const char* path, char* target, size_t size) {
+    if (std::strcmp(path, "/proc/self/exe") != 0 || size == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    DWORD n = GetModuleFileNameA(nullptr, target, DWORD(size));
+    if (n == 0 || n >= size) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    for (DWORD i = 0; i < n; ++i)
+        if (target[i] == '\\') target[i] = '/';
+    return ssize_t(n);
 }

@@ -8,6 +8,8 @@ extern "C" {
 #endif
 // Writes at a place in the file, leaving the file's own position where it was.
 ssize_t pwrite(int fd, const void* data, size_t size, off_t at);
+// Answers /proc/self/exe alone: the program's own file.
+ssize_t readlink(const char* path, char* target, size_t size);
 #ifdef __cplusplus
 }
 #endif

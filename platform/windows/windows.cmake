@@ -19,7 +19,8 @@ set_target_properties(pellorix PROPERTIES OUTPUT_NAME Pellorix)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
   ${windows_deps}/include/SDL ${windows_deps}/include)
 # SDL 1.2's SDL_main.h would rename main for its own WinMain: the process entry is ours.
-# The C runtime's few POSIX gaps (pwrite, O_CLOEXEC) are filled in platform/windows/posix.h.
+# The C runtime's few POSIX gaps (pwrite, readlink of /proc/self/exe, O_CLOEXEC)
+# are filled in platform/windows/posix.h.
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" _SDL_main_h
   O_CLOEXEC=_O_NOINHERIT)
 # What the desktop's blits leave to SDL goes through platform/windows/pixel_alpha_blit.cpp.
@@ -29,6 +30,8 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/desktop/blit.cpp PROPER
 # the desktop's keys for it stay.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/desktop/fullscreen.cpp PROPERTIES
   COMPILE_DEFINITIONS apply_fullscreen=toggled_fullscreen)
+# GCC 12 warns of overlapping copies in std::string's appends that cannot overlap.
+target_compile_options(pellorix PRIVATE -Wno-restrict)
 target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h)
 target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
 # The C++ run time and the POSIX threads are linked in, so the program needs no

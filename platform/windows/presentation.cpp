@@ -1,0 +1,161 @@
+#include "platform/desktop/presentation.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/desktop/fullscreen.h"
+#include "platform/windows/scaled_window.h"
+
+extern "C" int __real_SDL_Flip(SDL_Surface* screen);
+extern "C" SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+extern "C" SDL_Surface* __real_SDL_GetVideoSurface(void);
+
+// SDL 1.2 shows a mode at its own size and cannot scale it. In a real window
+// the screens draw into a frame of the console's size, which is the video
+// surface as far as they can tell; each flip scales it, nearest neighbour, into
+// SDL's window (twice the size, or --scale's) or fullscreen to fit, its
+// proportions kept, black bars around. On SDL's dummy driver (headless runs)
+// the screens draw into SDL's own surface, as on Linux.
+namespace {
+SDL_Surface* frame = nullptr;   // what the screens draw into, when scaled
+SDL_Surface* window = nullptr;  // SDL's own video surface then
+int frame_bpp = 32;  // as the screens ask
+Uint32 frame_flags = 0;
+int desktop_w = 0, desktop_h = 0;
+bool fullscreen_refused = false;
+
+// The frame last presented, byte for byte, and the layout it was in.
+std::vector<Uint8> presented;
+int presented_w = 0, presented_h = 0, presented_pitch = 0;
+bool must_present = true;
+
+size_t frame_bytes(const SDL_Surface* s) { return size_t(s->pitch) * size_t(s->h); }
+
+bool shows_already(const SDL_Surface* s) {
+    return !must_present && s->w == presented_w && s->h == presented_h && s->pitch == presented_pitch &&
+           presented.size() == frame_bytes(s) && std::memcmp(presented.data(), s->pixels, presented.size()) == 0;
+}
+
+void keep(const SDL_Surface* s) {
+    const Uint8* pixels = static_cast<const Uint8*>(s->pixels);
+    presented.assign(pixels, pixels + frame_bytes(s));
+    presented_w = s->w;
+    presented_h = s->h;
+    presented_pitch = s->pitch;
+    must_present = false;
+}
+
+bool scaled() {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    return !(driver && std::strcmp(driver, "dummy") == 0);
+}
+
+void clear(SDL_Surface* s) {
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    if (s->pixels) std::memset(s->pixels, 0, frame_bytes(s));
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
+bool same_layout(const SDL_Surface* a, const SDL_Surface* b) {
+    return a->format->Rmask == b->format->Rmask && a->format->Gmask == b->format->Gmask &&
+           a->format->Bmask == b->format->Bmask;
+}
+
+// The window at the scale asked for, or fullscreen at the desktop's size; at
+// 32 bits whatever the desktop's depth (SDL 1.2 converts, when it must).
+SDL_Surface* open_window(int width, int height, bool fullscreen) {
+    if (fullscreen && desktop_w > 0) {
+        if (SDL_Surface* s = __real_SDL_SetVideoMode(desktop_w, desktop_h, frame_bpp, frame_flags | SDL_FULLSCREEN))
+            return s;
+        fullscreen_refused = true;
+    }
+    return __real_SDL_SetVideoMode(width * window_scale(), height * window_scale(), frame_bpp, frame_flags);
+}
+
+// Nearest neighbour into the largest rectangle of the frame's proportions.
+void scale_into_window() {
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return;
+    const int fw = frame->w, fh = frame->h, ww = window->w, wh = window->h;
+    int w = ww, h = ww * fh / fw;
+    if (h > wh) {
+        h = wh;
+        w = wh * fw / fh;
+    }
+    const int left = (ww - w) / 2, top = (wh - h) / 2;
+    std::vector<int> from_x(w);
+    for (int x = 0; x < w; ++x) from_x[x] = x * fw / w;
+    std::memset(window->pixels, 0, frame_bytes(window));
+    for (int y = 0; y < h; ++y) {
+        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
+                                                           (y * fh / h) * frame->pitch);
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(window->pixels) + (top + y) * window->pitch) + left;
+        for (int x = 0; x < w; ++x) out[x] = in[from_x[x]];
+    }
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+}
+}  // namespace
+
+extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) { return frame ? frame : __real_SDL_GetVideoSurface(); }
+
+extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
+    if (!screen || screen != __wrap_SDL_GetVideoSurface()) return __real_SDL_Flip(screen);
+    const bool locked = SDL_MUSTLOCK(screen);
+    if (locked && SDL_LockSurface(screen) != 0) return __real_SDL_Flip(screen);
+    const bool same = shows_already(screen);
+    if (!same) keep(screen);
+    if (locked) SDL_UnlockSurface(screen);
+    if (same) return 0;
+    if (!frame) return __real_SDL_Flip(screen);
+    scale_into_window();
+    return __real_SDL_Flip(window);
+}
+
+// A new mode is a new window or a cleared one: its first frame is presented,
+// black until the screens draw.
+extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
+    must_present = true;
+    if (!scaled()) {
+        SDL_Surface* screen = __real_SDL_SetVideoMode(width, height, bpp, flags);
+        if (screen) clear(screen);
+        return screen;
+    }
+    if (desktop_w == 0) {
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        if (info) desktop_w = info->current_w, desktop_h = info->current_h;
+    }
+    frame_bpp = bpp;
+    frame_flags = flags & ~SDL_FULLSCREEN;
+    window = open_window(width, height, (flags & SDL_FULLSCREEN) || fullscreen_wanted());
+    if (frame && (!window || frame->w != width || frame->h != height || !same_layout(frame, window))) {
+        SDL_FreeSurface(frame);
+        frame = nullptr;
+    }
+    if (!window) return nullptr;
+    // In the window's layout, so that pictures made for one are made for the
+    // other and the scaling copies words.
+    const SDL_PixelFormat* f = window->format;
+    if (!frame) frame = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, f->Rmask, f->Gmask, f->Bmask, 0);
+    if (!frame) return nullptr;
+    clear(frame);
+    return frame;
+}
+
+void present_again() {
+    must_present = true;
+    if (SDL_Surface* screen = __wrap_SDL_GetVideoSurface()) __wrap_SDL_Flip(screen);
+}
+
+// SDL 1.2 cannot switch a window on Windows to fullscreen and back: the mode
+// is set again, the frame the screens draw into staying as it is.
+void apply_fullscreen() {
+    if (!frame || !window) return;
+    const bool now = window->flags & SDL_FULLSCREEN;
+    if (now == fullscreen_wanted() || (fullscreen_wanted() && fullscreen_refused)) return;
+    SDL_Surface* reopened = open_window(frame->w, frame->h, fullscreen_wanted());
+    if (!reopened) return;
+    window = reopened;
+    // The pause draws nothing while it waits: show the frame again at the new size.
+    present_again();
+}
