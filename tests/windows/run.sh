@@ -183,9 +183,15 @@ window() {
     # The headless runs' Wine (its desktop process knows no display) ends first.
     wineserver -k 2>/dev/null; wineserver -w
     printf 'time 1700000000\n60 -\nsnap title.ppm\n600 -\n1 SELECT\n' >"$work/win_window/script.txt"
-    local display=:$((90 + RANDOM % 400)) xvfb wine_pid id="" i
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    local display xvfb wine_pid id="" i
+    # A display no one else has: Xvfb picks it and tells its number.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/win_window/display" >/dev/null 2>&1 &
     xvfb=$!
+    for i in $(seq 1 50); do
+        [ -s "$work/win_window/display" ] && break
+        sleep 0.1
+    done
+    display=:$(head -1 "$work/win_window/display")
     (cd "$work/win_window" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         timeout 120 wine Pellorix.exe) &
     wine_pid=$!
