@@ -119,6 +119,24 @@ other_time() {
 }
 check "another time line starts the enemies elsewhere" other_time
 
+# 3b. The game's music and effects are heard: SDL's disk driver keeps the mixed
+# sound, which must not be silence.
+sound() {
+    unpack win_sound
+    cp tests/windows/full_game.txt "$work/win_sound/script.txt"
+    (cd "$work/win_sound" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw \
+        PELLORIX_CONTROLLER=script.txt timeout 120 wine Pellorix.exe)
+    [ $? -eq 0 ] || return 1
+    python3 - "$work/win_sound/sound.raw" <<'PY'
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+loud = sum(1 for s in samples if abs(s) > 1000)
+print(f"  {len(samples)} samples, {loud} of them loud")
+sys.exit(0 if loud > 1000 else 1)
+PY
+}
+check "the game's sound is mixed" sound
+
 # 4. A wrong option: status 2 and one line, before any window.
 bad_option() {
     unpack win_option
