@@ -193,28 +193,32 @@ game_folder() {
 }
 check "installed, it works in %APPDATA%\\Pellorix and reads keys.conf there" game_folder
 
-# 7. In a window on Xvfb: 960 x 544, showing the title menu at twice its size.
-window() {
+# 7. In a window on Xvfb: 960 x 544, showing the title menu at twice its size;
+# fullscreen, the whole screen, the title menu fitted in it.
+# Usage: on_xvfb NAME CHECK [OPTION...], CHECK being window_matches_snap.py's.
+on_xvfb() {
+    local name=$1 fit=$2; shift 2
     command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null ||
         { echo "  Xvfb, xwd or xwininfo missing"; return 1; }
-    unpack win_window
+    unpack "$name"
+    local dir=$work/$name
     # The headless runs' Wine (its desktop process knows no display) ends first.
     wineserver -k 2>/dev/null; wineserver -w
-    printf 'time 1700000000\n60 -\nsnap title.ppm\n600 -\n1 SELECT\n' >"$work/win_window/script.txt"
-    local display xvfb wine_pid id="" i
+    printf 'time 1700000000\n60 -\nsnap title.ppm\n600 -\n1 SELECT\n' >"$dir/script.txt"
+    local display xvfb wine_pid id="" i geometry
     # A display no one else has: Xvfb picks it and tells its number.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/win_window/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
     xvfb=$!
     for i in $(seq 1 50); do
-        [ -s "$work/win_window/display" ] && break
+        [ -s "$dir/display" ] && break
         sleep 0.1
     done
-    display=:$(head -1 "$work/win_window/display")
-    (cd "$work/win_window" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
-        timeout 120 wine Pellorix.exe) &
+    display=:$(head -1 "$dir/display")
+    (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+        timeout 120 wine Pellorix.exe "$@") &
     wine_pid=$!
     for i in $(seq 1 100); do
-        [ -f "$work/win_window/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+        [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
             awk '/"Pellorix": \(/{print $1; exit}')
         [ -n "$id" ] && break
         sleep 0.2
@@ -222,9 +226,13 @@ window() {
     local ok=1
     if [ -n "$id" ]; then
         sleep 0.5
-        DISPLAY=$display xwd -id "$id" -silent -out "$work/win_window/window.xwd" &&
-            python3 tests/windows/window_matches_snap.py "$work/win_window/window.xwd" "$work/win_window/title.ppm" &&
-            ok=0
+        geometry=$(DISPLAY=$display xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+        if [ "$fit" = --fit ] && [ "$geometry" != 1280x800 ]; then
+            echo "  the fullscreen window is $geometry, not the screen's 1280x800"
+        else
+            DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
+                python3 tests/windows/window_matches_snap.py $fit "$dir/window.xwd" "$dir/title.ppm" && ok=0
+        fi
     else
         echo "  no window named Pellorix"
     fi
@@ -233,7 +241,8 @@ window() {
     wait "$xvfb" 2>/dev/null
     return $ok
 }
-check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" window
+check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" on_xvfb win_window ""
+check "--fullscreen fills the screen, the title menu fitted with black bars" on_xvfb win_fullscreen --fit --fullscreen
 
 wineserver -k 2>/dev/null
 echo "windows: $passed passed, $failed failed"

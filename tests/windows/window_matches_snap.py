@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Whether a window captured by xwd shows a snap (binary PPM) at twice its size.
+"""Whether a window captured by xwd shows a snap (binary PPM) at twice its size,
+or, with --fit, as large as the window lets it be with its proportions kept,
+nearest neighbour, black bars around.
 
-Usage: window_matches_snap.py CAPTURE.xwd SNAP.ppm; prints why not and exits 1."""
+Usage: window_matches_snap.py [--fit] CAPTURE.xwd SNAP.ppm; prints why not and exits 1."""
 import struct
 import sys
 
@@ -41,9 +43,38 @@ def read_ppm(path):
                            for y in range(height)]
 
 
+def fitted(cw, ch, sw, sh, snap):
+    """The snap as the window should show it, fitted."""
+    w, h = cw, cw * sh // sw
+    if h > ch:
+        w, h = ch * sw // sh, ch
+    left, top = (cw - w) // 2, (ch - h) // 2
+    black = (0, 0, 0)
+    rows = []
+    for y in range(ch):
+        if not top <= y < top + h:
+            rows.append([black] * cw)
+            continue
+        line = snap[(y - top) * sh // h]
+        rows.append([line[(x - left) * sw // w] if left <= x < left + w else black for x in range(cw)])
+    return rows
+
+
 def main():
-    cw, ch, capture = read_xwd(sys.argv[1])
-    sw, sh, snap = read_ppm(sys.argv[2])
+    args = sys.argv[1:]
+    fit = args[0] == "--fit"
+    if fit:
+        args = args[1:]
+    cw, ch, capture = read_xwd(args[0])
+    sw, sh, snap = read_ppm(args[1])
+    if fit:
+        expected = fitted(cw, ch, sw, sh, snap)
+        wrong = sum(capture[y][x] != expected[y][x] for y in range(ch) for x in range(cw))
+        if wrong or cw < 2 * sw:
+            print(f"{wrong} of {cw * ch} pixels differ from the snap fitted to {cw}x{ch}")
+            return 1
+        print(f"window {cw}x{ch} shows the snap fitted")
+        return 0
     if (cw, ch) != (2 * sw, 2 * sh):
         print(f"window {cw}x{ch}, {2 * sw}x{2 * sh} expected")
         return 1
