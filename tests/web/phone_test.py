@@ -396,6 +396,46 @@ def replaced_by_new_build(page, snaps, served, port, url):
         server.server_close()
 
 
+def title_before_the_game(tools, base):
+    """With the game's wasm held back, the page shows its title picture where the game will be."""
+    tools.call("Network.setBlockedURLs", urls=["*pellorix.wasm"])
+    tools.call("Page.navigate", url=base + "index.html")
+    shown = None
+    deadline = time.time() + 20
+    while not shown and time.time() < deadline:
+        shown = tools.evaluate("(() => { const p = document.getElementById('poster'), c = document.getElementById('canvas');"
+                               " if (!p || !p.complete || !p.naturalWidth) return null;"
+                               " const a = p.getBoundingClientRect(), b = c.getBoundingClientRect();"
+                               " return [p.naturalWidth, getComputedStyle(p).display, Math.abs(a.left - b.left) + Math.abs(a.top - b.top)"
+                               " + Math.abs(a.width - b.width) + Math.abs(a.height - b.height)]; })()")
+        time.sleep(0.05)
+    check(shown is not None and shown[0] == W and shown[1] != "none" and shown[2] < 2,
+          f"before the wasm: the title picture shown over the canvas's place ({shown})")
+    tools.call("Network.setBlockedURLs", urls=[])
+
+
+def fullscreen_and_first_touch(tools):
+    x, y, w, h = Touch(tools).where("#fullscreen")
+    for want in (True, False):
+        for kind in ("mousePressed", "mouseReleased"):
+            tools.call("Input.dispatchMouseEvent", type=kind, x=x + w / 2, y=y + h / 2, button="left", clickCount=1)
+        state = None
+        deadline = time.time() + 5
+        while state != want and time.time() < deadline:
+            state = tools.evaluate("document.fullscreenElement !== null")
+            time.sleep(0.05)
+        check(state == want, f"the Fullscreen button {'enters' if want else 'leaves'} fullscreen")
+    # A screen that did not say it is a touch screen shows the controls at its first touch.
+    tools.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    hidden = tools.evaluate("getComputedStyle(document.getElementById('left')).display === 'none'")
+    touch = Touch(tools)
+    touch.down(1, 5, 5)
+    touch.up(1)
+    shown = tools.evaluate("getComputedStyle(document.getElementById('left')).display !== 'none'")
+    check(hidden and shown, "without touch the controls are hidden; the first touch shows them")
+    tools.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+
 def first_load_problems(tools):
     bad = []
     for e in tools.events:
@@ -435,10 +475,12 @@ def main():
 
         # A desktop first: no touch controls, the canvas as large as the window allows.
         set_metrics(tools, DESKTOP_SIZES[0], False)
+        title_before_the_game(tools, base)
         tools.call("Page.navigate", url=base + "index.html")
         page.wait_for(lambda f: True, 20)
         for size in DESKTOP_SIZES:
             check_layout(tools, size, False)
+        fullscreen_and_first_touch(tools)
 
         set_metrics(tools, PORTRAIT, True)
         tools.events.clear()
