@@ -42,11 +42,21 @@ includes() {
         | sed 's/:#include "/ /; s/"$//'
 }
 
-# An edition's file that stands in for a console file keeps the console's arrows.
-edition_files_standing_in_for_console() {
-    local file
-    for file in platform/web/*.cpp platform/windows/*.cpp; do
-        [ -e "platform/console/$(basename "$file")" ] && echo "$file"
+# An edition's file keeps the arrows of the file it stands in for: the console's,
+# the start-up code's, or else the host's.
+edition_files() {
+    ls platform/web/*.cpp platform/web/*.h platform/windows/*.cpp platform/windows/*.h 2>/dev/null
+}
+standing_in_for() {
+    local room=$1 file
+    edition_files | while read -r file; do
+        local name
+        name=$(basename "$file")
+        case "$room" in
+            console) [ -e "platform/console/$name" ] && echo "$file" ;;
+            start-up) [ -e "platform/$name" ] && echo "$file" ;;
+            host) [ -e "platform/console/$name" ] || [ -e "platform/$name" ] || echo "$file" ;;
+        esac
     done
 }
 
@@ -56,15 +66,18 @@ while read -r file header; do
         platform/console/*) ;;
         platform/*/*) against "$file" "$header" ;;
     esac
-done < <(includes menus game screenshot platform/*.cpp platform/*.h)
+done < <(includes menus game screenshot platform/*.cpp platform/*.h $(standing_in_for start-up))
 
 while read -r file header; do
     case "$header" in
         platform/desktop/*|platform/seams/*)
             in_list "$header" "${console_entry_points[@]}" || against "$file" "$header" ;;
-        platform/web/*|platform/windows/*|menus/*|game/*|screenshot/*) against "$file" "$header" ;;
+        menus/*|game/*|screenshot/*) against "$file" "$header" ;;
+        # An edition's own headers are its host's.
+        platform/web/*|platform/windows/*)
+            [ "${file%/*}" = "${header%/*}" ] || against "$file" "$header" ;;
     esac
-done < <(includes platform/console $(edition_files_standing_in_for_console))
+done < <(includes platform/console $(standing_in_for console))
 
 # The host, the seams and the editions' files never call up into the screens
 # or start-up code; of the console they see only its vocabulary.
@@ -76,7 +89,7 @@ while read -r file header; do
         platform/*/*) ;;
         platform/*) against "$file" "$header" ;;
     esac
-done < <(includes platform/desktop platform/seams $(ls platform/web/*.cpp platform/web/*.h platform/windows/*.cpp platform/windows/*.h 2>/dev/null | grep -vxF -f <(edition_files_standing_in_for_console)))
+done < <(includes platform/desktop platform/seams $(standing_in_for host))
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures includes run against the arrows (docs/hacking.md, \"One way\")"
