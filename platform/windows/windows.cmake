@@ -45,3 +45,14 @@ endif()
 target_link_options(pellorix PRIVATE "LINKER:--wrap=SDL_GetVideoSurface" "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
   "LINKER:--wrap=SDL_UpperBlit" "LINKER:--wrap=SDL_FillRect"
   "LINKER:--undefined=module_info")
+
+# What the loader makes of a picture, for tests/windows/run.sh to compare with SDL_image's.
+add_executable(picture_dump EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/windows/picture_dump.cpp
+  ${CMAKE_SOURCE_DIR}/platform/windows/image_load.cpp)
+target_include_directories(picture_dump PRIVATE ${CMAKE_SOURCE_DIR}/platform/windows/include
+  ${windows_deps}/include/SDL ${windows_deps}/include)
+target_compile_definitions(picture_dump PRIVATE _SDL_main_h)
+target_link_directories(picture_dump PRIVATE ${windows_deps}/lib)
+target_link_libraries(picture_dump PRIVATE SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
+set_target_properties(picture_dump PROPERTIES WIN32_EXECUTABLE OFF)
+target_link_options(picture_dump PRIVATE -static-libgcc -static-libstdc++)

@@ -137,6 +137,23 @@ PY
 }
 check "the game's sound is mixed" sound
 
+# 3c. Pictures of every kind load into the surfaces SDL_image makes on Linux:
+# the same size, layout, colour key, palette and pixels.
+pictures() {
+    local dir=$work/pictures
+    mkdir -p "$dir/made"
+    python3 tests/windows/make_pictures.py "$dir/made" || return 1
+    cmake --build build-win/build --target picture_dump >/dev/null || return 1
+    cp build-win/build/picture_dump.exe build-win/deps/bin/SDL.dll "$dir/"
+    g++ -O1 tests/windows/picture_dump.cpp $(pkg-config --cflags --libs sdl SDL_image) -lz -o "$dir/picture_dump" ||
+        return 1
+    local files=(build-win/tests/pictures/made/*.png data/*.png data/*.bmp data/*/*.png)
+    SDL_VIDEODRIVER=dummy "$dir/picture_dump" "${files[@]}" >"$dir/linux.txt" 2>/dev/null
+    (cd "$dir" && SDL_VIDEODRIVER=dummy wine picture_dump.exe "${files[@]/#/$root/}") | tr -d '\r' >"$dir/windows.txt"
+    [ "$(wc -l <"$dir/linux.txt")" -eq ${#files[@]} ] && diff "$dir/linux.txt" "$dir/windows.txt"
+}
+check "pictures of every kind load as SDL_image loads them on Linux" pictures
+
 # 4. A wrong option: status 2 and one line, before any window.
 bad_option() {
     unpack win_option
