@@ -221,7 +221,8 @@ on_xvfb() {
     local dir=$work/$name
     # The headless runs' Wine (its desktop process knows no display) ends first.
     wineserver -k 2>/dev/null; wineserver -w
-    printf 'time 1700000000\n60 -\nsnap title.ppm\n600 -\n1 SELECT\n' >"$dir/script.txt"
+    # A minute on the title menu, however slow the machine; ended once captured.
+    printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
     local display xvfb wine_pid id="" i geometry
     # A display no one else has: Xvfb picks it and tells its number.
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
@@ -234,7 +235,7 @@ on_xvfb() {
     (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         timeout 120 wine Pellorix.exe "$@") &
     wine_pid=$!
-    for i in $(seq 1 100); do
+    for i in $(seq 1 300); do
         [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
             awk '/"Pellorix": \(/{print $1; exit}')
         [ -n "$id" ] && break
@@ -253,6 +254,7 @@ on_xvfb() {
     else
         echo "  no window named Pellorix"
     fi
+    wineserver -k 2>/dev/null
     wait "$wine_pid"
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
