@@ -39,9 +39,7 @@ target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
 target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
 target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++)
 # One rand() for every edition (platform/console/rand.cpp).
-if(EXISTS ${CMAKE_SOURCE_DIR}/platform/console/rand.cpp)
-  target_link_options(pellorix PRIVATE "LINKER:--wrap=rand" "LINKER:--wrap=srand")
-endif()
+target_link_options(pellorix PRIVATE "LINKER:--wrap=rand" "LINKER:--wrap=srand")
 target_link_options(pellorix PRIVATE "LINKER:--wrap=SDL_GetVideoSurface" "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
   "LINKER:--wrap=SDL_UpperBlit" "LINKER:--wrap=SDL_FillRect"
   "LINKER:--undefined=module_info")
