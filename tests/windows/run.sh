@@ -100,15 +100,15 @@ full_game() {
     linux_copy linux_game
     cp tests/windows/full_game.txt "$work/win_game/script.txt"
     cp tests/windows/full_game.txt "$work/linux_game/script.txt"
-    PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt play_windows win_game
+    PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt play_windows win_game
     local windows_status=$status
-    PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt play_linux linux_game
+    PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt play_linux linux_game
     [ "$windows_status" -eq 0 ] || { echo "  status $windows_status, 0 expected"; return 1; }
     [ "$status" -eq 0 ] || { echo "  the Linux build's status $status"; return 1; }
     same_files win_game linux_game "*.ppm" && same_files win_game linux_game "screenshot.*.png" &&
-        same_files win_game linux_game "trace.txt"
+        same_files win_game linux_game "trace.txt" && same_files win_game linux_game "recording.txt"
 }
-check "a full game plays to SELECT with status 0, its snaps, screenshot and trace the Linux build's" full_game
+check "a full game plays to SELECT with status 0, its snaps, screenshot, trace and recording the Linux build's" full_game
 
 # 3. Another time line, other enemies: time() is the script's on Windows too.
 other_time() {
