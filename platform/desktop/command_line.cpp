@@ -53,10 +53,11 @@ std::string files_text(const std::string& program_path) {
                        "          " + dir + "\n";
     std::string folder = game_folder();
     if (folder.empty()) folder = "(unknown: neither HOME nor XDG_DATA_HOME is set)";
+    std::string rule = game_folder_rule();
+    for (size_t at = 0; (at = rule.find('\n', at)) != std::string::npos; at += 11) rule.replace(at, 1, "\n          ");
     return reads + "  writes  stdout.txt, stderr.txt and screenshot.N.png in its game folder,\n"
                    "          " + folder + "\n"
-                   "          ($XDG_DATA_HOME/pellorix or ~/.local/share/pellorix, made on first\n"
-                   "          start, its data/ leading to the pictures and sounds)\n";
+                   "          (" + rule + ")\n";
 }
 }  // namespace
 

@@ -54,6 +54,11 @@ bool link_data(const std::string& folder, const std::string& target) {
 }
 }  // namespace
 
+const char* game_folder_rule() {
+    return "$XDG_DATA_HOME/pellorix or ~/.local/share/pellorix, made on first\n"
+           "start, its data/ leading to the pictures and sounds";
+}
+
 std::string game_folder() {
     std::string data_home = user_data_home();
     return data_home.empty() ? "" : data_home + "/pellorix";

@@ -10,6 +10,8 @@ constexpr const char* installed_marker = "installed";
 
 // $XDG_DATA_HOME/pellorix, or ~/.local/share/pellorix; "" when neither is known.
 std::string game_folder();
+// Where the game folder is and what it holds, in the player's words, for --help.
+const char* game_folder_rule();
 
 // Whether the program in that folder (given with its last '/') works in the
 // game folder.

@@ -61,6 +61,11 @@ bool can_write_in(const std::string& dir) {
 }
 }  // namespace
 
+const char* game_folder_rule() {
+    return "%APPDATA%\\Pellorix, made on first start with a copy of data/,\n"
+           "when the program's own folder can't be written";
+}
+
 std::string game_folder() {
     std::string data_home = user_data_home();
     return data_home.empty() ? "" : data_home + "/Pellorix";
