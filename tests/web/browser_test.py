@@ -392,6 +392,36 @@ def start_chromium(profile):
     raise RuntimeError("chromium did not start its DevTools server")
 
 
+def first_page(port):
+    """The DevTools connection to the page a Chromium started with."""
+    targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+    target = next(t for t in targets if t["type"] == "page")
+    return DevTools(target["webSocketDebuggerUrl"])
+
+
+def stop(browser, server, work):
+    """Ends what a browser test started: Chromium, the server, the work folder."""
+    if browser:
+        browser.terminate()
+        try:
+            browser.wait(10)
+        except subprocess.TimeoutExpired:
+            browser.kill()
+    if server:
+        server.shutdown()
+        server.server_close()
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def verdict(what):
+    """The closing line of a browser test, and its exit status."""
+    if failures:
+        print(f"{len(failures)} {what} checks failed")
+        return 1
+    print(f"{what}: every check passed")
+    return 0
+
+
 def play(page, snaps, url, site_data):
     tools = page.tools
     tools.call("Runtime.enable")
@@ -507,26 +537,12 @@ def main():
         server = serve(site)
         url = f"http://127.0.0.1:{server.server_address[1]}/index.html?time={FIXED_TIME}"
         browser, port = start_chromium(os.path.join(work, "profile"))
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-        target = next(t for t in targets if t["type"] == "page")
-        play(Page(DevTools(target["webSocketDebuggerUrl"])), snaps, url,
+
+        play(Page(first_page(port)), snaps, url,
              os.path.join(os.path.dirname(os.path.abspath(program)), "data"))
     finally:
-        if browser:
-            browser.terminate()
-            try:
-                browser.wait(10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
-        if server:
-            server.shutdown()
-            server.server_close()
-        shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} web checks failed")
-        return 1
-    print("web edition: every check passed")
-    return 0
+        stop(browser, server, work)
+    return verdict("web edition")
 
 
 if __name__ == "__main__":

@@ -12,15 +12,12 @@ compared with the desktop's snaps of the same presses.
 """
 import json
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
 
 import browser_test as bt
-from browser_test import DevTools, Page, serve, start_chromium, check, differing, compare, desktop_snaps
+from browser_test import Page, serve, check, differing, compare, desktop_snaps
 
 # The standard mapping's buttons.
 PAD = {"CROSS": 0, "CIRCLE": 1, "SQUARE": 2, "TRIANGLE": 3, "LTRIGGER": 4, "RTRIGGER": 5,
@@ -79,11 +76,11 @@ true
 class PadPage(Page):
     def pad(self, button=-1, samples=1, axes=None):
         """Holds a pad button (or the stick at axes) for exactly that many samples."""
-        spec = json.dumps({"button": button, "samples": samples, "axes": axes})
-        self.tools.evaluate(f"__pad.pending = {spec}; true")
+        held = json.dumps({"button": button, "samples": samples, "axes": axes})
+        self.tools.evaluate(f"__pad.pending = {held}; true")
         held = self.tools.wait_event(lambda e: e.get("method") == "Runtime.bindingCalled", 10)
         if not held:
-            raise RuntimeError(f"pad {spec} was never read")
+            raise RuntimeError(f"pad {held} was never read")
 
     def press_pad(self, name, samples=1):
         self.pad(PAD[name], samples)
@@ -164,27 +161,13 @@ def main():
         snaps = desktop_snaps(program, os.path.join(work, "desktop"))
         server = serve(site)
         url = f"http://127.0.0.1:{server.server_address[1]}/index.html?time={bt.FIXED_TIME}"
-        browser, port = start_chromium(os.path.join(work, "profile"))
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-        target = next(t for t in targets if t["type"] == "page")
-        page = PadPage(DevTools(target["webSocketDebuggerUrl"]))
+        browser, port = bt.start_chromium(os.path.join(work, "profile"))
+
+        page = PadPage(bt.first_page(port))
         play(page, snaps, url)
     finally:
-        if browser:
-            browser.terminate()
-            try:
-                browser.wait(10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
-        if server:
-            server.shutdown()
-            server.server_close()
-        shutil.rmtree(work, ignore_errors=True)
-    if bt.failures:
-        print(f"{len(bt.failures)} gamepad checks failed")
-        return 1
-    print("gamepad: every check passed")
-    return 0
+        bt.stop(browser, server, work)
+    return bt.verdict("gamepad")
 
 
 if __name__ == "__main__":

@@ -12,17 +12,13 @@ at 60 Hz, every other one at 120 Hz, two or three frames apart at 144 Hz. The
 test depends on no real time: the stand-in clock moves the same however busy
 the machine.
 """
-import json
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
 
 import browser_test as bt
-from browser_test import DevTools, serve, start_chromium, check
+from browser_test import serve, check
 
 SCREEN = """
 (() => {
@@ -79,10 +75,9 @@ def main():
     try:
         server = serve(site)
         base = f"http://127.0.0.1:{server.server_address[1]}/index.html?time={bt.FIXED_TIME}"
-        browser, port = start_chromium(os.path.join(work, "profile"))
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-        target = next(t for t in targets if t["type"] == "page")
-        tools = DevTools(target["webSocketDebuggerUrl"])
+        browser, port = bt.start_chromium(os.path.join(work, "profile"))
+
+        tools = bt.first_page(port)
         tools.call("Runtime.enable")
         tools.call("Page.enable")
         tools.call("Page.addScriptToEvaluateOnNewDocument", source=SCREEN)
@@ -100,21 +95,8 @@ def main():
             rate = (len(kept) - 1) / seconds
             check(abs(rate - 60) < 0.6, f"{hz} Hz: {rate:.2f} samples a second of the page's clock")
     finally:
-        if browser:
-            browser.terminate()
-            try:
-                browser.wait(10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
-        if server:
-            server.shutdown()
-            server.server_close()
-        shutil.rmtree(work, ignore_errors=True)
-    if bt.failures:
-        print(f"{len(bt.failures)} pacing checks failed")
-        return 1
-    print("pacing: every check passed")
-    return 0
+        bt.stop(browser, server, work)
+    return bt.verdict("pacing")
 
 
 if __name__ == "__main__":

@@ -466,9 +466,9 @@ def main():
         check_served(base, served)
 
         browser, port = bt.start_chromium(os.path.join(work, "profile"))
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-        target = next(t for t in targets if t["type"] == "page")
-        tools = bt.DevTools(target["webSocketDebuggerUrl"])
+
+
+        tools = bt.first_page(port)
         page = bt.Page(tools)
         for domain in ("Runtime", "Page", "Network"):
             tools.call(f"{domain}.enable")
@@ -501,21 +501,8 @@ def main():
         server = None
         replaced_by_new_build(page, snaps, served, int(base.rsplit(":", 1)[1].strip("/")), url)
     finally:
-        if browser:
-            browser.terminate()
-            try:
-                browser.wait(10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
-        if server:
-            server.shutdown()
-            server.server_close()
-        shutil.rmtree(work, ignore_errors=True)
-    if bt.failures:
-        print(f"{len(bt.failures)} phone checks failed")
-        return 1
-    print("web edition on a phone: every check passed")
-    return 0
+        bt.stop(browser, server, work)
+    return bt.verdict("web edition on a phone")
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ desktop's at the same sample count. The page records its replay as well
 ended where the desktop's run ended.
 """
 import hashlib
-import json
 import os
 import re
 import shutil
@@ -20,10 +19,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
 
 import browser_test as bt
-from browser_test import DevTools, Page, serve, start_chromium, check, differing
+from browser_test import serve, check, differing
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN = os.path.join(HERE, "..", "e2e", "reference_run.txt")
@@ -92,10 +90,9 @@ def main():
             f.write(checked)
         server = serve(served)
         url = f"http://127.0.0.1:{server.server_address[1]}/index.html?replay=checked.txt&record"
-        browser, port = start_chromium(os.path.join(work, "profile"))
-        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-        target = next(t for t in targets if t["type"] == "page")
-        tools = DevTools(target["webSocketDebuggerUrl"])
+        browser, port = bt.start_chromium(os.path.join(work, "profile"))
+
+        tools = bt.first_page(port)
         tools.call("Runtime.enable")
         tools.call("Page.navigate", url=url)
 
@@ -176,21 +173,8 @@ def main():
         check(bool(ended) and set(ended) == set(shots) and "picked.txt" in (played or "") and "complete" in played,
               f"a recording picked as a file plays to its end in the page ({played!r}, screenshots {ended})")
     finally:
-        if browser:
-            browser.terminate()
-            try:
-                browser.wait(10)
-            except subprocess.TimeoutExpired:
-                browser.kill()
-        if server:
-            server.shutdown()
-            server.server_close()
-        shutil.rmtree(work, ignore_errors=True)
-    if bt.failures:
-        print(f"{len(bt.failures)} replay checks failed")
-        return 1
-    print("replay: every check passed")
-    return 0
+        bt.stop(browser, server, work)
+    return bt.verdict("replay")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the web edition and plays it in headless Chromium, against the desktop
-# build's snaps (build/pellorix must be built).
+# build's snaps (build/pellorix must be built). Every test runs, whatever the
+# one before it found.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ./web.sh --build
-python3 tests/web/browser_test.py build-web/site build/pellorix
-python3 tests/web/phone_test.py build-web/site build/pellorix
-for test in gamepad replay pacing; do python3 "tests/web/${test}_test.py" build-web/site build/pellorix; done
+status=0
+for test in browser phone gamepad replay pacing; do
+    python3 "tests/web/${test}_test.py" build-web/site build/pellorix || status=1
+done
+exit "$status"
