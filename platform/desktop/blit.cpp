@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/desktop/blit_clip.h"
+#include "platform/desktop/sdl_blit.h"
 
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
 extern "C" int __real_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color);
 
 namespace {
@@ -63,7 +63,7 @@ void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_R
 
 extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
     if (!src || !dst || src == dst || !plain(src) || !plain_words(dst))
-        return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
+        return sdl_blit(src, srcrect, dst, dstrect);
     const SDL_PixelFormat* f = src->format;
     const bool keyed = src->flags & SDL_SRCCOLORKEY, blended = src->flags & SDL_SRCALPHA;
     // Blended by a surface alpha of 0, a picture leaves every pixel as it
@@ -73,7 +73,7 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Sur
     // A picture of 24-bit pixels (the life bar): SDL rounds a 32-bit one otherwise.
     const bool mixed = blended && !keyed && f->alpha != SDL_ALPHA_OPAQUE && f->BytesPerPixel == 3 &&
                        whole_bytes(f) && whole_bytes(dst->format) && SDL_BYTEORDER == SDL_LIL_ENDIAN;
-    if (!hidden && !copied && !mixed) return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
+    if (!hidden && !copied && !mixed) return sdl_blit(src, srcrect, dst, dstrect);
 
     SDL_Rect from, to;
     if (!clip_blit(src, srcrect, dst->clip_rect, dstrect, from, to) || hidden) return 0;

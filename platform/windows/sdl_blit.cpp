@@ -1,4 +1,4 @@
-#include <SDL.h>
+#include "platform/desktop/sdl_blit.h"
 
 #include "platform/desktop/blit_clip.h"
 
@@ -7,7 +7,7 @@ extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Sur
 // SDL 1.2 blends a picture's own alpha channel with other rounding than the
 // SDL the Linux edition runs on (SDL2, under sdl12-compat). The Windows
 // edition's blits that SDL would do (platform/desktop/blit.cpp hands them
-// here) blend such pictures as SDL2 does: a channel moves
+// to sdl_blit) blend such pictures as SDL2 does: a channel moves
 // ((source - screen) * alpha) >> 8 towards the source, the shift rounding
 // down, and an opaque pixel is the source's.
 namespace {
@@ -40,7 +40,7 @@ void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_R
 }
 }  // namespace
 
-extern "C" int windows_sdl_blit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
+int sdl_blit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
     if (!src || !dst || !blended_by_own_alpha(src, dst)) return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
     SDL_Rect from, to;
     if (clip_blit(src, srcrect, dst->clip_rect, dstrect, from, to)) blend(src, from, dst, to);

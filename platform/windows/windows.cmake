@@ -23,9 +23,6 @@ target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_D
 # are filled in platform/windows/posix.h.
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" _SDL_main_h
   O_CLOEXEC=_O_NOINHERIT)
-# What the desktop's blits leave to SDL goes through platform/windows/pixel_alpha_blit.cpp.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/desktop/blit.cpp PROPERTIES
-  COMPILE_DEFINITIONS __real_SDL_UpperBlit=windows_sdl_blit)
 # Fullscreen is set by setting the mode again (platform/windows/presentation.cpp);
 # the desktop's keys for it stay.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/desktop/fullscreen.cpp PROPERTIES
