@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/desktop/presented_frame.h"
+
 #include "platform/desktop/fullscreen.h"
 #include "platform/windows/scaled_window.h"
 
@@ -26,26 +28,7 @@ Uint32 frame_flags = 0;
 int desktop_w = 0, desktop_h = 0;
 bool fullscreen_refused = false;
 
-// The frame last presented, byte for byte, and the layout it was in.
-std::vector<Uint8> presented;
-int presented_w = 0, presented_h = 0, presented_pitch = 0;
-bool must_present = true;
-
 size_t frame_bytes(const SDL_Surface* s) { return size_t(s->pitch) * size_t(s->h); }
-
-bool shows_already(const SDL_Surface* s) {
-    return !must_present && s->w == presented_w && s->h == presented_h && s->pitch == presented_pitch &&
-           presented.size() == frame_bytes(s) && std::memcmp(presented.data(), s->pixels, presented.size()) == 0;
-}
-
-void keep(const SDL_Surface* s) {
-    const Uint8* pixels = static_cast<const Uint8*>(s->pixels);
-    presented.assign(pixels, pixels + frame_bytes(s));
-    presented_w = s->w;
-    presented_h = s->h;
-    presented_pitch = s->pitch;
-    must_present = false;
-}
 
 bool scaled() {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
@@ -103,8 +86,8 @@ extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
     if (!screen || screen != __wrap_SDL_GetVideoSurface()) return __real_SDL_Flip(screen);
     const bool locked = SDL_MUSTLOCK(screen);
     if (locked && SDL_LockSurface(screen) != 0) return __real_SDL_Flip(screen);
-    const bool same = shows_already(screen);
-    if (!same) keep(screen);
+    const bool same = frame_presented_already(screen);
+    if (!same) frame_presented(screen);
     if (locked) SDL_UnlockSurface(screen);
     if (same) return 0;
     if (!frame) return __real_SDL_Flip(screen);
@@ -115,7 +98,7 @@ extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
 // A new mode is a new window or a cleared one: its first frame is presented,
 // black until the screens draw.
 extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
-    must_present = true;
+    frame_must_present();
     if (!scaled()) {
         SDL_Surface* screen = __real_SDL_SetVideoMode(width, height, bpp, flags);
         if (screen) clear(screen);
@@ -143,7 +126,7 @@ extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, 
 }
 
 void present_again() {
-    must_present = true;
+    frame_must_present();
     if (SDL_Surface* screen = __wrap_SDL_GetVideoSurface()) __wrap_SDL_Flip(screen);
 }
 

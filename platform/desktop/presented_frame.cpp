@@ -1,0 +1,28 @@
+#include "platform/desktop/presented_frame.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+std::vector<Uint8> presented;
+int presented_w = 0, presented_h = 0, presented_pitch = 0;
+bool must_present = true;
+
+size_t frame_bytes(const SDL_Surface* s) { return size_t(s->pitch) * size_t(s->h); }
+}  // namespace
+
+bool frame_presented_already(const SDL_Surface* s) {
+    return !must_present && s->w == presented_w && s->h == presented_h && s->pitch == presented_pitch &&
+           presented.size() == frame_bytes(s) && std::memcmp(presented.data(), s->pixels, presented.size()) == 0;
+}
+
+void frame_presented(const SDL_Surface* s) {
+    const Uint8* pixels = static_cast<const Uint8*>(s->pixels);
+    presented.assign(pixels, pixels + frame_bytes(s));
+    presented_w = s->w;
+    presented_h = s->h;
+    presented_pitch = s->pitch;
+    must_present = false;
+}
+
+void frame_must_present() { must_present = true; }
