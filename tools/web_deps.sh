@@ -8,18 +8,7 @@ deps=$PWD/build-web/deps
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$deps/src" "$deps/include" "$deps/lib"
 
-# A deb-src entry of our own for the release this machine runs (not its security
-# suite), in a private apt state so the system's lists stay untouched.
-apt_dir=$PWD/build-web/apt
-suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-echo "deb-src http://deb.debian.org/debian $suite main" >"$apt_dir/sources.list"
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
-          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-          -o "Debug::NoLocking=1")
-apt-get "${apt_opts[@]}" update -qq
-(cd "$deps/src" && apt-get "${apt_opts[@]}" source -qq --download-only zlib libpng1.6 >/dev/null)
-(cd "$deps/src" && for d in *.dsc; do dpkg-source -x --no-check "$d" >/dev/null; done)
+tools/debian_sources.sh "$PWD/build-web/apt" "$deps/src" zlib libpng1.6
 
 zsrc=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -1)
 (cd "$zsrc" && emconfigure ./configure --static --prefix="$deps" >/dev/null && emmake make -j2 libz.a >/dev/null)

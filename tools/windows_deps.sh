@@ -18,24 +18,9 @@ export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH=
 export CFLAGS="-O2 -I$deps/include" LDFLAGS="-L$deps/lib -static-libgcc"
 quiet() { "$@" >>"$log" 2>&1 || { echo "windows_deps: failed: $*; see $log" >&2; tail -20 "$log" >&2; exit 1; }; }
 
-# A deb-src entry of our own for the release this machine runs, in a private apt
-# state so the system's lists stay untouched.
-apt_dir=$PWD/build-win/apt
-suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-echo "deb-src http://deb.debian.org/debian $suite main" >"$apt_dir/sources.list"
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
-          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-          -o "Debug::NoLocking=1")
 sources=(zlib libpng1.6 libogg libvorbis libsdl1.2 sdl-mixer1.2)
+tools/debian_sources.sh "$PWD/build-win/apt" "$deps/src" "${sources[@]}"
 source_dir() { find "$deps/src" -maxdepth 1 -type d -name "$1-*" | head -1; }
-need=()
-for s in "${sources[@]}"; do [ -n "$(source_dir "$s")" ] || need+=("$s"); done
-if [ ${#need[@]} -gt 0 ]; then
-    apt-get "${apt_opts[@]}" update -qq
-    (cd "$deps/src" && apt-get "${apt_opts[@]}" source -qq --download-only "${need[@]}" >/dev/null)
-    (cd "$deps/src" && for s in "${need[@]}"; do dpkg-source -x --no-check "$s"_*.dsc >/dev/null; done)
-fi
 licence() { cp "$(source_dir "$1")/debian/copyright" "$deps/licences/$2.txt"; }
 
 echo "windows_deps: zlib"
