@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <initializer_list>
 
-namespace {
-constexpr const char* nowhere = "/dev/null";
-}
+#include "platform/null_device.h"
 
 void cleanup_output(void) {
     // Closes each log file, but leaves its stream open on nowhere: SDL_Quit and
     // the run-time's destructors still run after this and may write to them.
-    std::freopen(nowhere, "w", stdout);
-    std::freopen(nowhere, "w", stderr);
+    std::freopen(null_device, "w", stdout);
+    std::freopen(null_device, "w", stderr);
     for (const char* name : {stdout_file, stderr_file}) {
         FILE* file = std::fopen(name, "rb");
         if (!file) continue;

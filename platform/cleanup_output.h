@@ -1,7 +1,8 @@
 #pragma once
 
 // Exit handler: closes the log files, deletes those that stayed empty, and
-// leaves stdout and stderr open on /dev/null, so that a late write goes nowhere.
+// leaves stdout and stderr open on the null device, so that a late write goes
+// nowhere.
 void cleanup_output(void);
 
 constexpr const char* stdout_file = "stdout.txt";

@@ -6,18 +6,19 @@ namespace {
 bool wanted = false;
 // Keys pressed as part of a switch, held back until let go.
 bool hidden[SDLK_LAST] = {};
-// A window that refused to switch is not asked again at every pump.
-SDL_Surface* refused = nullptr;
+unsigned asks = 0;
 
 bool is_enter(SDLKey key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 }  // namespace
 
 void want_fullscreen(bool fullscreen) {
     wanted = fullscreen;
-    refused = nullptr;
+    ++asks;
 }
 
 bool fullscreen_wanted() { return wanted; }
+
+unsigned fullscreen_asks() { return asks; }
 
 bool fullscreen_event(const SDL_Event& event) {
     if (event.type == SDL_KEYUP) {
@@ -39,17 +40,4 @@ bool fullscreen_event(const SDL_Event& event) {
 void hide_fullscreen_keys(Uint8* keys, int key_count) {
     for (int k = 0; k < key_count && k < SDLK_LAST; ++k)
         if (hidden[k]) keys[k] = 0;
-}
-
-void apply_fullscreen() {
-    SDL_Surface* screen = SDL_GetVideoSurface();
-    if (!screen) return;
-    bool now = screen->flags & SDL_FULLSCREEN;
-    if (now == wanted || screen == refused) return;
-    if (!SDL_WM_ToggleFullScreen(screen)) {
-        refused = screen;
-        return;
-    }
-    // The pause draws nothing while it waits: show the frame again at the new size.
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
 }

@@ -15,6 +15,6 @@ bool fullscreen_event(const SDL_Event& event);
 // go, so that the Enter of Alt+Enter is never SELECT.
 void hide_fullscreen_keys(Uint8* keys, int key_count);
 
-// Brings the window to what is wanted. Setting a video mode brings back the
-// window, so this runs after every pump.
-void apply_fullscreen();
+// How many times a switch has been asked for: a window that refused one is
+// asked again at the next.
+unsigned fullscreen_asks();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/desktop/fullscreen.h"
 #include "platform/desktop/presented_frame.h"
 
 extern "C" int __real_SDL_Flip(SDL_Surface* screen);
@@ -11,6 +12,10 @@ extern "C" SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, 
 
 namespace {
 size_t frame_bytes(const SDL_Surface* s) { return size_t(s->pitch) * size_t(s->h); }
+
+// A window that refused to switch is not asked again until the next switch is.
+SDL_Surface* refused = nullptr;
+unsigned refused_at_ask = 0;
 }  // namespace
 
 extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
@@ -39,4 +44,18 @@ extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, 
 void present_again() {
     frame_must_present();
     if (SDL_Surface* screen = SDL_GetVideoSurface()) __wrap_SDL_Flip(screen);
+}
+
+void apply_fullscreen() {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!screen) return;
+    bool now = screen->flags & SDL_FULLSCREEN;
+    if (now == fullscreen_wanted() || (screen == refused && refused_at_ask == fullscreen_asks())) return;
+    if (!SDL_WM_ToggleFullScreen(screen)) {
+        refused = screen;
+        refused_at_ask = fullscreen_asks();
+        return;
+    }
+    // The pause draws nothing while it waits: show the frame again at the new size.
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
 }

@@ -8,3 +8,7 @@
 // The frame being shown is presented again now, and the next flip presents
 // even an unchanged frame: after the window was uncovered or resized.
 void present_again();
+
+// Brings the window to what is wanted (platform/desktop/fullscreen.h). Setting
+// a video mode brings back the window, so this runs after every pump.
+void apply_fullscreen();

@@ -7,6 +7,7 @@
 #include "platform/console/display.h"
 #include "platform/desktop/fullscreen.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/presentation.h"
 
 void set_window_scale(int scale) { setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 0); }
 

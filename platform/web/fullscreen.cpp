@@ -5,4 +5,4 @@ void want_fullscreen(bool) {}
 bool fullscreen_wanted() { return false; }
 bool fullscreen_event(const SDL_Event&) { return false; }
 void hide_fullscreen_keys(Uint8*, int) {}
-void apply_fullscreen() {}
+unsigned fullscreen_asks() { return 0; }

@@ -6,6 +6,7 @@
 #include "platform/console/display.h"
 #include "platform/desktop/fullscreen.h"
 #include "platform/desktop/options.h"
+#include "platform/desktop/presentation.h"
 #include "platform/windows/scaled_window.h"
 
 namespace {

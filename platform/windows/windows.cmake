@@ -23,10 +23,6 @@ target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_D
 # are filled in platform/windows/posix.h.
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" _SDL_main_h
   O_CLOEXEC=_O_NOINHERIT)
-# Fullscreen is set by setting the mode again (platform/windows/presentation.cpp);
-# the desktop's keys for it stay.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/desktop/fullscreen.cpp PROPERTIES
-  COMPILE_DEFINITIONS apply_fullscreen=toggled_fullscreen)
 # GCC 12 warns of overlapping copies in std::string's appends that cannot overlap.
 target_compile_options(pellorix PRIVATE -Wno-restrict)
 target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h)

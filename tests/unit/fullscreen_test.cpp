@@ -2,6 +2,7 @@
 // Alt+Enter never reaches the controller, and the window follows what is
 // wanted even after a video mode is set again.
 #include "platform/desktop/fullscreen.h"
+#include "platform/desktop/presentation.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
