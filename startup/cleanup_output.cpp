@@ -1,9 +1,9 @@
-#include "platform/cleanup_output.h"
+#include "startup/cleanup_output.h"
 
 #include <cstdio>
 #include <initializer_list>
 
-#include "platform/null_device.h"
+#include "startup/null_device.h"
 
 void cleanup_output(void) {
     // Closes each log file, but leaves its stream open on nowhere: SDL_Quit and

@@ -1,4 +1,4 @@
-#include "platform/module_info.h"
+#include "startup/module_info.h"
 
 extern "C" {
 __attribute__((section(".rodata.sceModuleInfo"), used)) const SceModuleInfo module_info = {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "menus/menus.h"
-#include "platform/cleanup_output.h"
+#include "startup/cleanup_output.h"
 #include "platform/console/debug_screen.h"
 #include "platform/console/loadexec.h"
 #include "platform/console/runtime.h"
 #include "platform/console/thread.h"
-#include "platform/pspfrequence.h"
+#include "startup/pspfrequence.h"
 
 constexpr uint32_t title_colour = 0x00FF0000;    // blue
 constexpr uint32_t loading_colour = 0x0000FFFF;  // yellow

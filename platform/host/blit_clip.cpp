@@ -1,4 +1,4 @@
-#include "platform/desktop/blit_clip.h"
+#include "platform/host/blit_clip.h"
 
 bool clip_blit(const SDL_Surface* src, const SDL_Rect* srcrect, const SDL_Rect& clip, SDL_Rect* dstrect,
                SDL_Rect& from, SDL_Rect& to) {

@@ -1,14 +1,14 @@
-#include "platform/desktop/command_line.h"
+#include "platform/host/command_line.h"
 
 #include <cstdio>
 
 #include "platform/console/argument_block.h"
-#include "platform/desktop/fullscreen.h"
-#include "platform/desktop/game_folder.h"
-#include "platform/desktop/key_config.h"
-#include "platform/desktop/keymap.h"
-#include "platform/desktop/options.h"
-#include "platform/desktop/window.h"
+#include "platform/host/fullscreen.h"
+#include "platform/host/game_folder.h"
+#include "platform/host/key_config.h"
+#include "platform/host/keymap.h"
+#include "platform/host/options.h"
+#include "platform/host/window.h"
 
 namespace {
 std::string record_file, replay_file;

@@ -1,4 +1,4 @@
-#include "platform/desktop/frame_capture.h"
+#include "platform/host/frame_capture.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/desktop/keymap.h"
+#include "platform/host/keymap.h"
 
 // How long after the system reports a change among its input devices the pads
 // are looked for: once it has most likely set the device up, and once more

@@ -1,11 +1,11 @@
-#include "platform/desktop/key_config.h"
+#include "platform/host/key_config.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 
-#include "platform/desktop/user_dirs.h"
+#include "platform/host/user_dirs.h"
 
 namespace {
 // sdl12-compat names the semicolon ");".

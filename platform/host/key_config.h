@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/keymap.h"
+#include "platform/host/keymap.h"
 
 // SDL's name of the key as keys.conf writes it (spaces as '_'), and back in
 // any case; SDLK_UNKNOWN for a name SDL does not know.

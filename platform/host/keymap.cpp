@@ -1,6 +1,6 @@
-#include "platform/desktop/keymap.h"
+#include "platform/host/keymap.h"
 
-#include "platform/desktop/keyboard.h"
+#include "platform/host/keyboard.h"
 #include <strings.h>
 
 namespace {

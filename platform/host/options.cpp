@@ -1,4 +1,4 @@
-#include "platform/desktop/options.h"
+#include "platform/host/options.h"
 
 
 namespace {

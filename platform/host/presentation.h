@@ -9,6 +9,6 @@
 // even an unchanged frame: after the window was uncovered or resized.
 void present_again();
 
-// Brings the window to what is wanted (platform/desktop/fullscreen.h). Setting
+// Brings the window to what is wanted (platform/host/fullscreen.h). Setting
 // a video mode brings back the window, so this runs after every pump.
 void apply_fullscreen();

@@ -1,4 +1,4 @@
-#include "platform/desktop/presented_frame.h"
+#include "platform/host/presented_frame.h"
 
 #include <cstring>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "platform/desktop/blit.h"
+#include "platform/host/blit.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop/blit_clip.h"
-#include "platform/desktop/sdl_blit.h"
+#include "platform/host/blit_clip.h"
+#include "platform/host/sdl_blit.h"
 
 extern "C" int __real_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color);
 

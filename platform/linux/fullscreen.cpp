@@ -1,6 +1,6 @@
-#include "platform/desktop/fullscreen.h"
+#include "platform/host/fullscreen.h"
 
-#include "platform/desktop/key_config.h"
+#include "platform/host/key_config.h"
 
 namespace {
 bool wanted = false;

@@ -1,4 +1,4 @@
-#include "platform/desktop/game_folder.h"
+#include "platform/host/game_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/desktop/user_dirs.h"
+#include "platform/host/user_dirs.h"
 
 namespace {
 // Like mkdir -p; new folders are the player's alone, as the XDG rules ask.

@@ -1,4 +1,4 @@
-#include "platform/desktop/gamepad.h"
+#include "platform/host/gamepad.h"
 
 #include <SDL.h>
 #include <sys/inotify.h>

@@ -1,4 +1,4 @@
-#include "platform/desktop/keyboard.h"
+#include "platform/host/keyboard.h"
 
 const Uint8* keyboard_state(int* count) { return SDL_GetKeyState(count); }
 

@@ -1,11 +1,11 @@
-#include "platform/desktop/presentation.h"
+#include "platform/host/presentation.h"
 
 #include <SDL.h>
 
 #include <cstring>
 
-#include "platform/desktop/fullscreen.h"
-#include "platform/desktop/presented_frame.h"
+#include "platform/host/fullscreen.h"
+#include "platform/host/presented_frame.h"
 
 extern "C" int __real_SDL_Flip(SDL_Surface* screen);
 extern "C" SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);

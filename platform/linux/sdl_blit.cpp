@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl_blit.h"
+#include "platform/host/sdl_blit.h"
 
 extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
 

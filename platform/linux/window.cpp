@@ -1,13 +1,13 @@
-#include "platform/desktop/window.h"
+#include "platform/host/window.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/console/display.h"
-#include "platform/desktop/fullscreen.h"
-#include "platform/desktop/options.h"
-#include "platform/desktop/presentation.h"
+#include "platform/host/fullscreen.h"
+#include "platform/host/options.h"
+#include "platform/host/presentation.h"
 
 void set_window_scale(int scale) { setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 0); }
 

@@ -8,7 +8,7 @@
 
 #include <unordered_map>
 
-#include "platform/desktop/blit_clip.h"
+#include "platform/host/blit_clip.h"
 #include "platform/web/picture_pixels.h"
 
 extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);

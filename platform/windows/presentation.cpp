@@ -1,13 +1,13 @@
-#include "platform/desktop/presentation.h"
+#include "platform/host/presentation.h"
 
 #include <SDL.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/desktop/presented_frame.h"
+#include "platform/host/presented_frame.h"
 
-#include "platform/desktop/fullscreen.h"
+#include "platform/host/fullscreen.h"
 #include "platform/windows/scaled_window.h"
 
 extern "C" int __real_SDL_Flip(SDL_Surface* screen);

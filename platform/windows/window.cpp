@@ -1,12 +1,12 @@
-#include "platform/desktop/window.h"
+#include "platform/host/window.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/console/display.h"
-#include "platform/desktop/fullscreen.h"
-#include "platform/desktop/options.h"
-#include "platform/desktop/presentation.h"
+#include "platform/host/fullscreen.h"
+#include "platform/host/options.h"
+#include "platform/host/presentation.h"
 #include "platform/windows/scaled_window.h"
 
 namespace {

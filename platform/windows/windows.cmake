@@ -4,13 +4,13 @@
 set(windows_deps ${CMAKE_SOURCE_DIR}/build-win/deps CACHE PATH "the libraries built by tools/windows_deps.sh")
 
 file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
+  ${CMAKE_SOURCE_DIR}/startup/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
   ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/screenshot/*.cpp)
 file(GLOB windows_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/windows/*.cpp)
 list(APPEND core_sources ${CMAKE_SOURCE_DIR}/platform/windows/time64.c)
 foreach(windows_source ${windows_sources})
   get_filename_component(name ${windows_source} NAME)
-  list(FILTER core_sources EXCLUDE REGEX "platform/((console|desktop|seams)/)?${name}$")
+  list(FILTER core_sources EXCLUDE REGEX "(startup|platform/(console|host|linux|seams))/${name}$")
 endforeach()
 list(FILTER core_sources EXCLUDE REGEX "platform/web/|platform/windows/.*\\.cpp$")
 

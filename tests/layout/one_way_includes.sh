@@ -9,10 +9,10 @@ cd "${1:-$(dirname "$0")/../..}" || exit 2
 # its services stand on. A new one is a decision: add it here and to
 # docs/hacking.md.
 console_entry_points=(
-    platform/desktop/command_line.h platform/desktop/frame_capture.h
-    platform/desktop/fullscreen.h platform/desktop/game_folder.h
-    platform/desktop/gamepad.h platform/desktop/keyboard.h platform/desktop/keymap.h
-    platform/desktop/presentation.h platform/desktop/window.h
+    platform/host/command_line.h platform/host/frame_capture.h
+    platform/host/fullscreen.h platform/host/game_folder.h
+    platform/host/gamepad.h platform/host/keyboard.h platform/host/keymap.h
+    platform/host/presentation.h platform/host/window.h
     platform/seams/controller_script.h platform/seams/fixed_time.h
     platform/seams/recording.h platform/seams/trace.h
 )
@@ -54,8 +54,8 @@ standing_in_for() {
         name=$(basename "$file")
         case "$room" in
             console) [ -e "platform/console/$name" ] && echo "$file" ;;
-            start-up) [ -e "platform/$name" ] && echo "$file" ;;
-            host) [ -e "platform/console/$name" ] || [ -e "platform/$name" ] || echo "$file" ;;
+            start-up) [ -e "startup/$name" ] && echo "$file" ;;
+            host) [ -e "platform/console/$name" ] || [ -e "startup/$name" ] || echo "$file" ;;
         esac
     done
 }
@@ -64,13 +64,14 @@ standing_in_for() {
 while read -r file header; do
     case "$header" in
         platform/console/*) ;;
+        startup/*) ;;
         platform/*/*) against "$file" "$header" ;;
     esac
-done < <(includes menus game screenshot platform/*.cpp platform/*.h $(standing_in_for start-up))
+done < <(includes menus game screenshot startup $(standing_in_for start-up))
 
 while read -r file header; do
     case "$header" in
-        platform/desktop/*|platform/seams/*)
+        platform/host/*|platform/linux/*|platform/seams/*)
             in_list "$header" "${console_entry_points[@]}" || against "$file" "$header" ;;
         menus/*|game/*|screenshot/*) against "$file" "$header" ;;
         # An edition's own headers are its host's.
@@ -86,10 +87,9 @@ while read -r file header; do
         menus/*|game/*|screenshot/*) against "$file" "$header" ;;
         platform/console/*)
             in_list "$header" "${console_vocabulary[@]}" || against "$file" "$header" ;;
-        platform/*/*) ;;
-        platform/*) against "$file" "$header" ;;
+        startup/*) against "$file" "$header" ;;
     esac
-done < <(includes platform/desktop platform/seams $(standing_in_for host))
+done < <(includes platform/host platform/linux platform/seams $(standing_in_for host))
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures includes run against the arrows (docs/hacking.md, \"One way\")"
