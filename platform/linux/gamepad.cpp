@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/console/clock.h"
+#include "platform/host/pad_search.h"
 
 // sdl12-compat counts the pads once, when its joystick subsystem starts, and
 // tells nothing when one is plugged in or pulled out: the count stays, the
@@ -83,20 +84,13 @@ bool devices_changed() {
 }
 
 bool reads_at_rest(SDL_Joystick* joystick) {
-    for (int i = 0, n = SDL_JoystickNumButtons(joystick); i < n; ++i)
-        if (SDL_JoystickGetButton(joystick, i)) return false;
+    if (!pad_buttons_up(joystick)) return false;
     for (int i = 0, n = SDL_JoystickNumAxes(joystick); i < n; ++i)
         if (SDL_JoystickGetAxis(joystick, i) != 0) return false;
     return true;
 }
 
-void search() {
-    if (pad) SDL_JoystickClose(pad);
-    pad = nullptr;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
-    if (SDL_NumJoysticks() > 0) pad = SDL_JoystickOpen(0);
-}
+void search() { pad = search_pads(pad); }
 }  // namespace
 
 void gamepad_watch(const std::string& directory) {

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "platform/host/fullscreen.h"
 #include "platform/host/presented_frame.h"
 
@@ -11,8 +9,6 @@ extern "C" int __real_SDL_Flip(SDL_Surface* screen);
 extern "C" SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
 
 namespace {
-size_t frame_bytes(const SDL_Surface* s) { return size_t(s->pitch) * size_t(s->h); }
-
 // A window that refused to switch is not asked again until the next switch is.
 SDL_Surface* refused = nullptr;
 unsigned refused_at_ask = 0;
@@ -20,12 +16,7 @@ unsigned refused_at_ask = 0;
 
 extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
     if (!screen || screen != SDL_GetVideoSurface()) return __real_SDL_Flip(screen);
-    const bool locked = SDL_MUSTLOCK(screen);
-    if (locked && SDL_LockSurface(screen) != 0) return __real_SDL_Flip(screen);
-    const bool same = frame_presented_already(screen);
-    if (!same) frame_presented(screen);
-    if (locked) SDL_UnlockSurface(screen);
-    return same ? 0 : __real_SDL_Flip(screen);
+    return frame_to_present(screen) ? __real_SDL_Flip(screen) : 0;
 }
 
 // A new mode is a new window or a cleared one: its first frame is presented.
@@ -34,10 +25,7 @@ extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
 extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
     frame_must_present();
     SDL_Surface* screen = __real_SDL_SetVideoMode(width, height, bpp, flags);
-    if (screen && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
-        if (screen->pixels) std::memset(screen->pixels, 0, frame_bytes(screen));
-        if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    }
+    if (screen) clear_frame(screen);
     return screen;
 }
 

@@ -1,19 +1,13 @@
-# The web edition: the same screens, game and screenshot code, with the files of
-# platform/web standing in for the console, desktop or seam files of the same name.
+# The web edition: the same screens, game and screenshot code, with these files
+# of platform/web standing in for the game's files of the same name (console,
+# host or seams); the room's other sources are its own.
+set(web_stand_ins blit.cpp clock.cpp fullscreen.cpp gamepad.cpp keyboard.cpp runtime_entry.cpp
+  screen_format.cpp sleep.cpp)
 set(web_deps ${CMAKE_BINARY_DIR}/deps CACHE PATH "zlib and libpng built for the browser")
 set(web_site ${CMAKE_BINARY_DIR}/site)
 
-file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/startup/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
-  ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/screenshot/*.cpp)
-file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
-foreach(web_source ${web_sources})
-  get_filename_component(name ${web_source} NAME)
-  list(FILTER core_sources EXCLUDE REGEX "platform/(console|host|linux|seams)/${name}$")
-endforeach()
-list(FILTER core_sources EXCLUDE REGEX "platform/(web|windows)/|platform/linux/process_entry\\.cpp$")
-
-add_executable(pellorix ${core_sources} ${web_sources} ${CMAKE_SOURCE_DIR}/platform/linux/process_entry.cpp)
+pellorix_edition_sources(web_sources DIR ${CMAKE_SOURCE_DIR}/platform/web STAND_INS ${web_stand_ins})
+add_executable(pellorix ${web_sources})
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/include)
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
 set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
