@@ -7,8 +7,7 @@
 
 #include "platform/host/blit_clip.h"
 #include "platform/host/sdl_blit.h"
-
-extern "C" int __real_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color);
+#include "platform/wraps/wraps.h"
 
 namespace {
 

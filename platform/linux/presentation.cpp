@@ -4,9 +4,7 @@
 
 #include "platform/host/fullscreen.h"
 #include "platform/host/presented_frame.h"
-
-extern "C" int __real_SDL_Flip(SDL_Surface* screen);
-extern "C" SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+#include "platform/wraps/wraps.h"
 
 namespace {
 // A window that refused to switch is not asked again until the next switch is.

@@ -1,6 +1,6 @@
 #include "platform/host/sdl_blit.h"
 
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
+#include "platform/wraps/wraps.h"
 
 int sdl_blit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
     return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);

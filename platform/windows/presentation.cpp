@@ -9,10 +9,7 @@
 
 #include "platform/host/fullscreen.h"
 #include "platform/windows/scaled_window.h"
-
-extern "C" int __real_SDL_Flip(SDL_Surface* screen);
-extern "C" SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
-extern "C" SDL_Surface* __real_SDL_GetVideoSurface(void);
+#include "platform/wraps/wraps.h"
 
 // SDL 1.2 shows a mode at its own size and cannot scale it. In a real window
 // the screens draw into a frame of the console's size, which is the video

@@ -1,8 +1,7 @@
 #include "platform/host/sdl_blit.h"
 
 #include "platform/host/blit_clip.h"
-
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
+#include "platform/wraps/wraps.h"
 
 // SDL 1.2 blends a picture's own alpha channel with other rounding than the
 // SDL the Linux edition runs on (SDL2, under sdl12-compat). The Windows

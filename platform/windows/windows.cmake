@@ -23,11 +23,8 @@ target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
 # DLL of the compiler's.
 target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
 target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++)
-# One rand() for every edition (platform/console/rand.cpp).
-target_link_options(pellorix PRIVATE "LINKER:--wrap=rand" "LINKER:--wrap=srand")
-target_link_options(pellorix PRIVATE "LINKER:--wrap=SDL_GetVideoSurface" "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
-  "LINKER:--wrap=SDL_UpperBlit" "LINKER:--wrap=SDL_FillRect"
-  "LINKER:--undefined=module_info")
+pellorix_link_wraps(pellorix PRIVATE windows)
+target_link_options(pellorix PRIVATE "LINKER:--undefined=module_info")
 
 # What the loader makes of a picture, for tests/windows/run.sh to compare with SDL_image's.
 add_executable(picture_dump EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/windows/picture_dump.cpp
