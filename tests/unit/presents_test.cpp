@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/desktop/presentation.h"
+#include "platform/host/presentation.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_test.h"
 
