@@ -8,8 +8,8 @@ cd "${1:-$(dirname "$0")/../..}"
 version=$(tools/version.sh)
 [[ "$version" =~ ^[0-9]+(\.[0-9]+)+$ ]] || { echo "FAILED: tools/version.sh printed '$version'"; exit 1; }
 quoted=${version//./\\.}
-# The ways a version is written: after the name (Pellorix 0.1, pellorix_0.1,
-# Pellorix-0.1), as a quoted literal of its own, or in a version field.
+# The ways a version is written: after the name (Pellorix X.Y, pellorix_X.Y,
+# Pellorix-X.Y), as a quoted literal of its own, or in a version field.
 pattern="([Pp]ellorix[ _-]v?|\"|VERSION[ =:]+|[Vv]ersion[\" =:]+)$quoted([^0-9.]|\$)"
 if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     files=$(git ls-files)
