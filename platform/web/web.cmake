@@ -28,7 +28,8 @@ target_link_options(pellorix PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins"
   "LINKER:--wrap=time" "LINKER:--wrap=rand" "LINKER:--wrap=srand" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit"
   "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
-  "LINKER:--wrap=SDL_SetAlpha" "LINKER:--wrap=SDL_FreeSurface" "LINKER:--wrap=SDL_FillRect" "LINKER:--wrap=IMG_Load")
+  "LINKER:--wrap=SDL_SetAlpha" "LINKER:--wrap=SDL_FreeSurface" "LINKER:--wrap=SDL_FillRect" "LINKER:--wrap=IMG_Load"
+  "LINKER:--wrap=Mix_OpenAudio")
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_site}/index.html COPYONLY)
 # Recordings played and made in the page.
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js COPYONLY)

@@ -7,10 +7,23 @@
 #include "platform/desktop/fullscreen.h"
 #include "platform/desktop/options.h"
 #include "platform/desktop/presentation.h"
+#include "platform/windows/dpi_scale.h"
 #include "platform/windows/scaled_window.h"
+
+#include <windows.h>
 
 namespace {
 int scale = 0;
+
+// The primary screen's: the manifest makes the program DPI-aware, so Windows
+// tells the real one instead of 96.
+int screen_dpi() {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return 96;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
 }  // namespace
 
 void set_window_scale(int factor) { scale = factor; }
@@ -21,7 +34,7 @@ void set_window_scale(int factor) { scale = factor; }
 void set_desktop_defaults() {
     if (scale) return;
     const char* driver = getenv("SDL_VIDEODRIVER");
-    scale = driver && std::strcmp(driver, "dummy") == 0 ? 1 : default_scale;
+    scale = driver && std::strcmp(driver, "dummy") == 0 ? 1 : scale_for_dpi(screen_dpi());
 }
 
 int window_scale() { return scale ? scale : default_scale; }

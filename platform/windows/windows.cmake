@@ -14,7 +14,27 @@ foreach(windows_source ${windows_sources})
 endforeach()
 list(FILTER core_sources EXCLUDE REGEX "platform/web/|platform/windows/.*\\.cpp$")
 
-add_executable(pellorix WIN32 ${core_sources} ${windows_sources})
+# The icon, made from the desktop's, the version and the manifest (DPI awareness).
+enable_language(RC)
+set(icon ${CMAKE_BINARY_DIR}/Pellorix.ico)
+file(GLOB desktop_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/icons/*.png)
+add_custom_command(OUTPUT ${icon}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/windows_icon.py ${CMAKE_SOURCE_DIR}/desktop/icons ${icon}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/windows_icon.py ${CMAKE_SOURCE_DIR}/tools/web_site.py ${desktop_icons})
+set(manifest ${CMAKE_SOURCE_DIR}/platform/windows/Pellorix.manifest)
+set(version_parts)
+foreach(part MAJOR MINOR PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    list(APPEND version_parts 0)
+  else()
+    list(APPEND version_parts ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
+list(JOIN version_parts "," version_numbers)
+configure_file(${CMAKE_SOURCE_DIR}/platform/windows/resources.rc.in ${CMAKE_BINARY_DIR}/resources.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/resources.rc PROPERTIES OBJECT_DEPENDS "${icon};${manifest}")
+
+add_executable(pellorix WIN32 ${core_sources} ${windows_sources} ${CMAKE_BINARY_DIR}/resources.rc)
 set_target_properties(pellorix PROPERTIES OUTPUT_NAME Pellorix)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
   ${windows_deps}/include/SDL ${windows_deps}/include)
@@ -29,10 +49,12 @@ target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/wi
 target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
 # The C++ run time and the POSIX threads are linked in, so the program needs no
 # DLL of the compiler's.
-target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
+target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z gdi32 user32 -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
 target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++)
 # One rand() for every edition (platform/console/rand.cpp).
 target_link_options(pellorix PRIVATE "LINKER:--wrap=rand" "LINKER:--wrap=srand")
+# The trace names the sound device as opened (platform/seams/audio_open.cpp).
+target_link_options(pellorix PRIVATE "LINKER:--wrap=Mix_OpenAudio")
 target_link_options(pellorix PRIVATE "LINKER:--wrap=SDL_GetVideoSurface" "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
   "LINKER:--wrap=SDL_UpperBlit" "LINKER:--wrap=SDL_FillRect"
   "LINKER:--undefined=module_info")
