@@ -47,6 +47,7 @@ void search() {
 void gamepad_watch(const std::string&) { started = false; }
 
 void gamepad_poll_at(uint64_t now_us) {
+    xinput_poll_at(now_us);
     if (started && now_us - looked_at_us < look_every_us) return;
     // Restarting the subsystem would drop the input of a pad in use.
     if (started && pad && !reads_at_rest(pad)) return;

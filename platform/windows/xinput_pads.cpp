@@ -61,15 +61,20 @@ bool ask(int slot, uint64_t now_us, XINPUT_STATE& state) {
 }
 }  // namespace
 
-PadState xinput_pad_at(uint64_t now_us) {
+void xinput_poll_at(uint64_t now_us) {
     if (!loaded) load();
-    if (!get_state) return {};
+    if (!get_state) return;
     XINPUT_STATE state{};
     for (int slot = 0; slot < slot_count; ++slot) {
-        Slot& s = slots[slot];
-        const bool due = s.asked_us == never || now_us - s.asked_us >= empty_slot_wait_us;
-        if (!s.connected && !due) continue;
-        if (ask(slot, now_us, state)) return from_gamepad(state.Gamepad);
+        const Slot& s = slots[slot];
+        if (!s.connected && (s.asked_us == never || now_us - s.asked_us >= empty_slot_wait_us)) ask(slot, now_us, state);
     }
+}
+
+PadState xinput_pad_at(uint64_t now_us) {
+    if (!get_state) return {};
+    XINPUT_STATE state{};
+    for (int slot = 0; slot < slot_count; ++slot)
+        if (slots[slot].connected && ask(slot, now_us, state)) return from_gamepad(state.Gamepad);
     return {};
 }

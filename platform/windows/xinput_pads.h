@@ -5,9 +5,11 @@
 
 #include "platform/desktop/keymap.h"
 
-// The first pad of XInput's four slots, in the keymap's game-controller
-// layout; not connected when there is none (or no XInput). The slot in use is
-// read at every call; a slot with no pad is asked again only after
-// empty_slot_wait_us, as asking one is slow.
+// A slot with no pad is asked again only this long after, as asking one is slow.
 constexpr uint64_t empty_slot_wait_us = 2000000;
+// Loads XInput at the first call; asks the slots with no pad that are due.
+void xinput_poll_at(uint64_t now_us);
+// The first pad of XInput's four slots, read now, in the keymap's
+// game-controller layout; not connected when there is none (or no XInput).
+// A pad pulled out is seen here, and its slot is then an empty one.
 PadState xinput_pad_at(uint64_t now_us);
