@@ -378,6 +378,22 @@ no_xinput() {
 }
 check "with no XInput DLL the game starts and plays as on Linux" no_xinput
 
+# 13. The unit suite, cross-built with MinGW, under Wine; the tests that only
+# Linux can run are left out by name in tests/windows/unit.cmake.
+unit_suite() {
+    local dir=$work/unit
+    mkdir -p "$dir"
+    cmake --build build-win/build --target unit_tests -j2 >"$dir/build.txt" 2>&1 ||
+        { tail -20 "$dir/build.txt"; return 1; }
+    cp build-win/build/unit_tests.exe build-win/deps/bin/SDL.dll build-win/deps/bin/SDL_mixer.dll "$dir/"
+    (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 wine unit_tests.exe --gtest_brief=1) \
+        >"$dir/out.txt" 2>&1
+    local s=$?
+    tr -d '\r' <"$dir/out.txt" | grep -E '^\[  (PASSED|FAILED) ' | sed 's/^/  /'
+    [ "$s" -eq 0 ] || { tr -d '\r' <"$dir/out.txt" | grep -B5 -A5 'Failure' | head -60; return 1; }
+}
+check "the unit suite passes under Wine" unit_suite
+
 wineserver -k 2>/dev/null
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
