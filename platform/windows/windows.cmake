@@ -14,8 +14,8 @@ foreach(windows_source ${windows_sources})
 endforeach()
 list(FILTER core_sources EXCLUDE REGEX "platform/web/|platform/windows/.*\\.cpp$")
 
-# The icon, made from the desktop's, the version and the manifest (DPI awareness).
-enable_language(RC)
+# The icon, made from the desktop's, the version and the manifest (DPI awareness),
+# compiled by windres on their own: the program's compile options are not its.
 set(icon ${CMAKE_BINARY_DIR}/Pellorix.ico)
 file(GLOB desktop_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/icons/*.png)
 add_custom_command(OUTPUT ${icon}
@@ -32,9 +32,12 @@ foreach(part MAJOR MINOR PATCH TWEAK)
 endforeach()
 list(JOIN version_parts "," version_numbers)
 configure_file(${CMAKE_SOURCE_DIR}/platform/windows/resources.rc.in ${CMAKE_BINARY_DIR}/resources.rc @ONLY)
-set_source_files_properties(${CMAKE_BINARY_DIR}/resources.rc PROPERTIES OBJECT_DEPENDS "${icon};${manifest}")
+set(resources ${CMAKE_BINARY_DIR}/resources.o)
+add_custom_command(OUTPUT ${resources}
+  COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${CMAKE_BINARY_DIR}/resources.rc -o ${resources}
+  DEPENDS ${CMAKE_BINARY_DIR}/resources.rc ${icon} ${manifest})
 
-add_executable(pellorix WIN32 ${core_sources} ${windows_sources} ${CMAKE_BINARY_DIR}/resources.rc)
+add_executable(pellorix WIN32 ${core_sources} ${windows_sources} ${resources})
 set_target_properties(pellorix PROPERTIES OUTPUT_NAME Pellorix)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
   ${windows_deps}/include/SDL ${windows_deps}/include)

@@ -286,19 +286,15 @@ set_dpi 96
 
 # 9. The exe's icon, version and manifest, read back from it.
 resources() {
-    local dir=$work/resources exe=$work/win_game/Pellorix.exe version sizes
+    local dir=$work/resources exe=$work/win_game/Pellorix.exe version
     mkdir -p "$dir"
     version=$(tools/version.sh)
     wrestool -x -t 14 -o "$dir/icon.ico" "$exe" 2>/dev/null && [ -s "$dir/icon.ico" ] || { echo "  no icon"; return 1; }
-    sizes=$(icotool -l "$dir/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
-    [ "$sizes" = "16 24 32 48 64 128 256 " ] || { echo "  icon sizes: $sizes"; return 1; }
-    # The sizes the desktop has are its own pictures, as they are.
-    icotool -x -w 256 -o "$dir/256.png" "$dir/icon.ico" && cmp -s "$dir/256.png" desktop/icons/pellorix-256.png ||
-        { echo "  the 256-pixel icon is not desktop/icons/pellorix-256.png"; return 1; }
-    wrestool -x -t 16 -o "$dir/version.bin" "$exe" 2>/dev/null && [ -s "$dir/version.bin" ] ||
+    python3 tests/windows/icon_check.py "$dir/icon.ico" desktop/icons || return 1
+    wrestool -x --raw -t 16 -o "$dir/version.bin" "$exe" 2>/dev/null && [ -s "$dir/version.bin" ] ||
         { echo "  no version information"; return 1; }
     python3 tests/windows/version_info.py "$dir/version.bin" "$version" || return 1
-    wrestool -x -t 24 -o "$dir/manifest.xml" "$exe" 2>/dev/null && [ -s "$dir/manifest.xml" ] ||
+    wrestool -x --raw -t 24 -o "$dir/manifest.xml" "$exe" 2>/dev/null && [ -s "$dir/manifest.xml" ] ||
         { echo "  no manifest"; return 1; }
     grep -q '<dpiAwareness[^>]*>PerMonitorV2' "$dir/manifest.xml" && grep -q '<dpiAware[^>]*>true/pm<' "$dir/manifest.xml" ||
         { echo "  the manifest declares no per-monitor DPI awareness"; cat "$dir/manifest.xml"; return 1; }
