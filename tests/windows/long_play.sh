@@ -33,6 +33,10 @@ for snap in $snaps; do
     mkfifo "$work/win/$snap"
     pipes+=("$work/win/$snap")
 done
+# Both run at once: each keeps the console's 60 Hz.
+(cd "$work/linux" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+    PELLORIX_TRACE=trace.txt timeout 7200 ./pellorix) &
+linux_pid=$!
 mark=PELLORIX_LONG_PLAY=$$
 (cd "$work/win" && env "$mark" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
     PELLORIX_TRACE=trace.txt timeout 7200 wine Pellorix.exe) &
@@ -42,8 +46,7 @@ measured=$?
 wait "$wine_pid"
 status=$?
 wineserver -k 2>/dev/null
-(cd "$work/linux" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
-    PELLORIX_TRACE=trace.txt timeout 7200 ./pellorix)
+wait "$linux_pid"
 linux_status=$?
 
 ok=0
