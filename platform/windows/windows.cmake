@@ -37,6 +37,14 @@ add_custom_command(OUTPUT ${resources}
   COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${CMAKE_BINARY_DIR}/resources.rc -o ${resources}
   DEPENDS ${CMAKE_BINARY_DIR}/resources.rc ${icon} ${manifest})
 
+# winpthreads' static library carries a version resource of its own, which
+# would stand beside the exe's: it is linked without it.
+execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libwinpthread.a
+  OUTPUT_VARIABLE system_winpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(winpthread_dir ${CMAKE_BINARY_DIR}/winpthread)
+file(COPY ${system_winpthread} DESTINATION ${winpthread_dir})
+execute_process(COMMAND ${CMAKE_AR} d ${winpthread_dir}/libwinpthread.a version.o)
+
 add_executable(pellorix WIN32 ${core_sources} ${windows_sources} ${resources})
 set_target_properties(pellorix PROPERTIES OUTPUT_NAME Pellorix)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
@@ -49,7 +57,7 @@ target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}
 # GCC 12 warns of overlapping copies in std::string's appends that cannot overlap.
 target_compile_options(pellorix PRIVATE -Wno-restrict)
 target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h)
-target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
+target_link_directories(pellorix PRIVATE ${winpthread_dir} ${windows_deps}/lib)
 # The C++ run time and the POSIX threads are linked in, so the program needs no
 # DLL of the compiler's.
 target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z gdi32 user32 -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)

@@ -25,7 +25,7 @@ target_compile_definitions(unit_tests PRIVATE PELLORIX_VERSION="${PROJECT_VERSIO
   PELLORIX_BIN="")
 target_compile_options(unit_tests PRIVATE -Wno-restrict -Wno-missing-field-initializers
   -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h -include ${CMAKE_SOURCE_DIR}/tests/windows/unit_posix.h)
-target_link_directories(unit_tests PRIVATE ${windows_deps}/lib)
+target_link_directories(unit_tests PRIVATE ${winpthread_dir} ${windows_deps}/lib)
 target_link_libraries(unit_tests PRIVATE gtest SDL_mixer SDL png z gdi32 user32
   -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
 target_link_options(unit_tests PRIVATE -static-libgcc -static-libstdc++
