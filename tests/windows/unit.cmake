@@ -24,7 +24,8 @@ target_compile_definitions(unit_tests PRIVATE PELLORIX_VERSION="${PROJECT_VERSIO
   O_CLOEXEC=_O_NOINHERIT PELLORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PELLORIX_BUILD_DIR="${CMAKE_BINARY_DIR}"
   PELLORIX_BIN="")
 target_compile_options(unit_tests PRIVATE -Wno-restrict -Wno-missing-field-initializers
-  -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h -include ${CMAKE_SOURCE_DIR}/tests/windows/unit_posix.h)
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h"
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/windows/unit_posix.h")
 target_link_directories(unit_tests PRIVATE ${winpthread_dir} ${windows_deps}/lib)
 target_link_libraries(unit_tests PRIVATE gtest SDL_mixer SDL png z gdi32 user32
   -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)

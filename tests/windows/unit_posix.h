@@ -27,3 +27,16 @@ static inline char* mkdtemp(char* templ) {
     }
     return NULL;
 }
+// glibc's count of the heap's bytes in use, from the C runtime's heap walk.
+#include <malloc.h>
+struct mallinfo2 {
+    size_t uordblks;
+};
+static inline struct mallinfo2 mallinfo2(void) {
+    struct mallinfo2 info = {0};
+    _HEAPINFO entry;
+    entry._pentry = NULL;
+    while (_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY) info.uordblks += entry._size;
+    return info;
+}
