@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads the long play's snaps from their pipes, in order, and measures the
-program's resident memory while it waits at each: the program (under Wine, a
-process of its own) is the one whose environment holds MARK. Each snap's
+program's resident memory while it waits at each: the program is the Wine
+process whose environment holds MARK. Each snap's
 bytes are kept beside its pipe as NAME.ppm.got.
 
 Usage: long_measure.py MARK PIPE...; prints one line a snap, "NAME RSS_BYTES",
@@ -24,7 +24,12 @@ def program(mark):
                 cmdline = f.read()
         except OSError:
             continue
-        if wanted in env and b"Pellorix.exe" in cmdline:
+        try:
+            exe = os.path.basename(os.readlink(f"/proc/{pid}/exe"))
+        except OSError:
+            continue
+        # Wine's own process, not the ones that started it (timeout, say).
+        if wanted in env and b"Pellorix.exe" in cmdline and exe.startswith("wine"):
             return int(pid)
     return 0
 

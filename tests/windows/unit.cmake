@@ -4,6 +4,7 @@ file(GLOB windows_unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/
 # Left out on Windows, each for what only Linux has:
 set(linux_only_unit_tests
   cleanup_output_test       # forks the test process and reads /proc/self/fd
+  controller_script_test    # reads scripts through glibc's fopencookie and fmemopen
   game_folder_test          # the XDG folders' rule; Windows' rule is run.sh's installed run
   gamepad_test              # the /dev/input watch (inotify) and dlsym of the test's own symbols
   game_resources_test       # counts the open descriptors in /proc/self/fd
