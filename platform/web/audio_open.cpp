@@ -8,8 +8,7 @@
 #include <string>
 
 #include "platform/seams/trace.h"
-
-extern "C" int __real_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize);
+#include "platform/wraps/wraps.h"
 
 extern "C" int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
     const int opened = __real_Mix_OpenAudio(frequency, format, channels, chunksize);

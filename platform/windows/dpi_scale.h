@@ -2,7 +2,7 @@
 // size it has at 2x on a 96 DPI screen, in whole pixels, nearest neighbour.
 #pragma once
 
-#include "platform/desktop/options.h"
+#include "platform/host/options.h"
 
 constexpr int scale_for_dpi(int dpi) {
     const int scale = 2 * dpi / 96;

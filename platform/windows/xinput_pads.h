@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/desktop/keymap.h"
+#include "platform/host/keymap.h"
 
 // A slot with no pad is asked again only this long after, as asking one is slow.
 constexpr uint64_t empty_slot_wait_us = 2000000;

@@ -13,7 +13,7 @@ set(linux_only_unit_tests
 foreach(name ${linux_only_unit_tests})
   list(FILTER windows_unit_sources EXCLUDE REGEX "/${name}\\.cpp$")
 endforeach()
-set(windows_program_sources ${core_sources} ${windows_sources})
+set(windows_program_sources ${windows_sources})
 list(FILTER windows_program_sources EXCLUDE REGEX "platform/windows/process_entry\\.cpp$")
 
 add_executable(unit_tests EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/unit_main.cpp ${windows_unit_sources}
@@ -30,7 +30,5 @@ target_compile_options(unit_tests PRIVATE -Wno-restrict -Wno-missing-field-initi
 target_link_directories(unit_tests PRIVATE ${winpthread_dir} ${windows_deps}/lib)
 target_link_libraries(unit_tests PRIVATE gtest SDL_mixer SDL png z gdi32 user32
   -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
-target_link_options(unit_tests PRIVATE -static-libgcc -static-libstdc++
-  "LINKER:--wrap=rand" "LINKER:--wrap=srand" "LINKER:--wrap=Mix_OpenAudio"
-  "LINKER:--wrap=SDL_GetVideoSurface" "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
-  "LINKER:--wrap=SDL_UpperBlit" "LINKER:--wrap=SDL_FillRect")
+target_link_options(unit_tests PRIVATE -static-libgcc -static-libstdc++)
+pellorix_link_wraps(unit_tests PRIVATE windows)
