@@ -9,6 +9,8 @@ set(linux_only_unit_tests
   gamepad_test              # the /dev/input watch (inotify) and dlsym of the test's own symbols
   game_resources_test       # counts the open descriptors in /proc/self/fd
   screenshot_failures_test  # forks, and writes to /dev/full
+  screenshot_names_test     # makes symbolic links, which Windows lets no ordinary account make
+  screenshot_pixel_formats_test  # maps guard pages with mmap
 )
 foreach(name ${linux_only_unit_tests})
   list(FILTER windows_unit_sources EXCLUDE REGEX "/${name}\\.cpp$")
