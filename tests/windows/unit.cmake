@@ -6,9 +6,9 @@ set(linux_only_unit_tests
   cleanup_output_test       # forks the test process and reads /proc/self/fd
   controller_script_test    # reads scripts through glibc's fopencookie and fmemopen
   game_folder_test          # the XDG folders' rule; Windows' rule is run.sh's installed run
-  gamepad_test              # the /dev/input watch (inotify) and dlsym of the test's own symbols
+  gamepad_test              # drives SDL2 virtual joysticks under sdl12-compat, found with dlsym, and the /dev/input watch
   game_resources_test       # counts the open descriptors in /proc/self/fd
-  screenshot_failures_test  # forks, and writes to /dev/full
+  screenshot_failures_test  # forks a child that writes to /dev/null
   screenshot_names_test     # makes symbolic links, which Windows lets no ordinary account make
   screenshot_pixel_formats_test  # maps guard pages with mmap
 )
