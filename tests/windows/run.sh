@@ -382,7 +382,12 @@ unit_suite() {
     cmake --build build-win/build --target unit_tests -j2 >"$dir/build.txt" 2>&1 ||
         { tail -20 "$dir/build.txt"; return 1; }
     cp build-win/build/unit_tests.exe build-win/deps/bin/SDL.dll build-win/deps/bin/SDL_mixer.dll "$dir/"
-    (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 wine unit_tests.exe --gtest_brief=1) \
+    # Left out by name: glibc's own rand() sequence (Windows' C library has
+    # another; the game's one generator is tested by the rest), and keys.conf's
+    # XDG rule (Windows' is %APPDATA%, run by the installed run above).
+    local linux_only=Rand.EverySeedGivesTheCLibrarysSequence:KeyConfig.ThePathFollowsTheXdgRules
+    (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 wine unit_tests.exe --gtest_brief=1 \
+        "--gtest_filter=-$linux_only") \
         >"$dir/out.txt" 2>&1
     local s=$?
     tr -d '\r' <"$dir/out.txt" | grep -E '^\[  (PASSED|FAILED) ' | sed 's/^/  /'

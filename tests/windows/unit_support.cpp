@@ -1,7 +1,9 @@
 // The unit suite's file helpers on Windows, in place of
 // tests/support/run_program.cpp: the same files, folders and pictures, with no
 // program to run (the tests that run one are left out of the Windows suite).
+#include <fcntl.h>
 #include <png.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +17,15 @@
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Files in binary mode, as the program's own entry has them: the traces and
+// pictures the tests read back have the Linux edition's bytes.
+const bool binary_files = [] {
+    *__p__fmode() = _O_BINARY;
+    return true;
+}();
+}  // namespace
 
 namespace test_support {
 
