@@ -2,13 +2,16 @@
 # Builds the Windows edition's libraries for x86_64-w64-mingw32 from Debian's own
 # source packages into build-win/deps: SDL 1.2 and SDL_mixer 1.2 as DLLs, zlib,
 # libpng, libogg and libvorbis as static libraries linked into them and into the
-# program. Each library is built once; later runs reuse what is there.
+# program, and GoogleTest for the unit suite. Each library is built once; later
+# runs reuse what is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deps=$PWD/build-win/deps
 host=x86_64-w64-mingw32
 mkdir -p "$deps/src" "$deps/include" "$deps/lib" "$deps/bin" "$deps/licences"
-[ -f "$deps/done" ] && exit 0
+# What a finished build holds; a build-win/deps of an older list is completed.
+contents="sdl-dsound gtest"
+[ "$(cat "$deps/done" 2>/dev/null)" = "$contents" ] && exit 0
 jobs=-j2
 log=$deps/build.log
 : >"$log"
@@ -18,7 +21,7 @@ export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH=
 export CFLAGS="-O2 -I$deps/include" LDFLAGS="-L$deps/lib -static-libgcc"
 quiet() { "$@" >>"$log" 2>&1 || { echo "windows_deps: failed: $*; see $log" >&2; tail -20 "$log" >&2; exit 1; }; }
 
-sources=(zlib libpng1.6 libogg libvorbis libsdl1.2 sdl-mixer1.2)
+sources=(zlib libpng1.6 libogg libvorbis libsdl1.2 sdl-mixer1.2 googletest)
 tools/debian_sources.sh "$PWD/build-win/apt" "$deps/src" "${sources[@]}"
 source_dir() { find "$deps/src" -maxdepth 1 -type d -name "$1-*" | head -1; }
 licence() { cp "$(source_dir "$1")/debian/copyright" "$deps/licences/$2.txt"; }
@@ -74,13 +77,16 @@ fi
 licence libvorbis libvorbis
 
 echo "windows_deps: SDL 1.2"
-if [ ! -f "$deps/bin/SDL.dll" ]; then
+if ! grep -qs "SDL_AUDIO_DRIVER_DSOUND 1" "$deps/include/SDL/SDL_config.h"; then
     s=$(source_dir libsdl1.2)
-    # Only what the game uses: windowed video (GDI), waveOut sound, the joystick,
-    # timers and threads; the dummy drivers for headless runs.
+    # Only what the game uses: windowed video (GDI), DirectSound (waveOut's
+    # buffers are a quarter second at least), the joystick, timers and threads;
+    # the dummy drivers for headless runs. DirectX brings DirectDraw video too,
+    # but GDI comes first in SDL's list, so it is what SDL opens.
     (cd "$s" && quiet ./configure --host=$host --prefix="$deps" --enable-shared --disable-static \
-        --disable-cdrom --disable-nasm --disable-assembly --disable-directx --disable-video-opengl \
+        --disable-cdrom --disable-nasm --disable-assembly --enable-directx --disable-video-opengl \
         --disable-stdio-redirect CFLAGS="$CFLAGS -fcommon")
+    quiet make -C "$s" clean
     quiet make -C "$s" $jobs
     quiet make -C "$s" install-hdrs install-lib install-bin install-data
 fi
@@ -99,4 +105,13 @@ if [ ! -f "$deps/bin/SDL_mixer.dll" ]; then
 fi
 licence sdl-mixer1.2 SDL_mixer
 
-touch "$deps/done"
+echo "windows_deps: GoogleTest"
+if [ ! -f "$deps/lib/libgtest.a" ]; then
+    g=$(source_dir googletest)/googletest
+    quiet $CXX -O2 -std=c++17 -I"$g/include" -I"$g" -c "$g/src/gtest-all.cc" -o "$g/gtest-all.o"
+    quiet $AR rcs "$deps/lib/libgtest.a" "$g/gtest-all.o"
+    cp -r "$g/include/gtest" "$deps/include/"
+fi
+licence googletest googletest
+
+echo "$contents" >"$deps/done"

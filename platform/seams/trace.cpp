@@ -19,6 +19,8 @@ void trace_open(const char* path) {
     trace_fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
+bool trace_on() { return trace_fd >= 0; }
+
 void trace_call(const char* name, std::initializer_list<long long> arguments) {
     if (trace_fd < 0) return;
     std::string line = name;

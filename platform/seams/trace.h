@@ -5,5 +5,7 @@
 #include <string>
 
 void trace_open(const char* path);
+// Whether a trace is being written: work done only for it can be skipped.
+bool trace_on();
 void trace_call(const char* name, std::initializer_list<long long> arguments = {});
 void trace_text(const char* name, const std::string& text);

@@ -12,6 +12,7 @@
 #include "platform/console/runtime.h"
 #include "platform/seams/fixed_time.h"
 #include "platform/seams/recording.h"
+#include "platform/seams/trace.h"
 
 namespace {
 // Where the page's file system holds the program, with data/ beside it.
@@ -44,6 +45,7 @@ void open_page_recordings() {
 int console_runtime_entry(int argc, char** argv) {
     // The page's ?time=N, as a controller script's time line: the same game at every run.
     if (const char* seconds = std::getenv("PELLORIX_TIME")) fix_time(time_t(std::atoll(seconds)));
+    if (const char* trace = std::getenv("PELLORIX_TRACE")) trace_open(trace);
     open_page_recordings();
     std::string block = make_argument_block(program_path, argc, argv);
     static char* arguments[max_arguments + 1];

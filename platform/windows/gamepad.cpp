@@ -4,7 +4,11 @@
 
 #include "platform/console/clock.h"
 #include "platform/host/pad_search.h"
+#include "platform/windows/xinput_pads.h"
 
+// Xbox-style pads are read through XInput (platform/windows/xinput_pads.cpp);
+// the others as SDL 1.2 reads them.
+//
 // SDL 1.2 reads pads through the system's joystick calls (winmm), counts them
 // when its joystick subsystem starts and tells nothing when one comes or goes.
 // Windows gives no folder to watch, so the subsystem is started again every
@@ -37,6 +41,7 @@ void search() { pad = search_pads(pad); }
 void gamepad_watch(const std::string&) { started = false; }
 
 void gamepad_poll_at(uint64_t now_us) {
+    xinput_poll_at(now_us);
     if (started && now_us - looked_at_us < look_every_us) return;
     // Restarting the subsystem would drop the input of a pad in use.
     if (started && pad && !reads_at_rest(pad)) return;
@@ -48,8 +53,8 @@ void gamepad_poll_at(uint64_t now_us) {
 void gamepad_poll() { gamepad_poll_at(console_now_us()); }
 
 PadState gamepad_state() {
-    PadState state;
-    if (!pad) return state;
+    PadState state = xinput_pad_at(console_now_us());
+    if (state.connected || !pad) return state;
     SDL_JoystickUpdate();
     state.connected = true;
     int buttons = SDL_JoystickNumButtons(pad);

@@ -6,7 +6,39 @@ set(windows_stand_ins fixed_time.cpp game_folder.cpp gamepad.cpp null_device.cpp
 set(windows_deps ${CMAKE_SOURCE_DIR}/build-win/deps CACHE PATH "the libraries built by tools/windows_deps.sh")
 
 pellorix_edition_sources(windows_sources DIR ${CMAKE_SOURCE_DIR}/platform/windows STAND_INS ${windows_stand_ins})
-add_executable(pellorix WIN32 ${windows_sources})
+
+# The icon, made from the desktop's, the version and the manifest (DPI awareness),
+# compiled by windres on their own: the program's compile options are not its.
+set(icon ${CMAKE_BINARY_DIR}/Pellorix.ico)
+file(GLOB desktop_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/icons/*.png)
+add_custom_command(OUTPUT ${icon}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/windows_icon.py ${CMAKE_SOURCE_DIR}/desktop/icons ${icon}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/windows_icon.py ${CMAKE_SOURCE_DIR}/tools/web_site.py ${desktop_icons})
+set(manifest ${CMAKE_SOURCE_DIR}/platform/windows/Pellorix.manifest)
+set(version_parts)
+foreach(part MAJOR MINOR PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    list(APPEND version_parts 0)
+  else()
+    list(APPEND version_parts ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
+list(JOIN version_parts "," version_numbers)
+configure_file(${CMAKE_SOURCE_DIR}/platform/windows/resources.rc.in ${CMAKE_BINARY_DIR}/resources.rc @ONLY)
+set(resources ${CMAKE_BINARY_DIR}/resources.o)
+add_custom_command(OUTPUT ${resources}
+  COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${CMAKE_BINARY_DIR}/resources.rc -o ${resources}
+  DEPENDS ${CMAKE_BINARY_DIR}/resources.rc ${icon} ${manifest})
+
+# winpthreads' static library carries a version resource of its own, which
+# would stand beside the exe's: it is linked without it.
+execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=libwinpthread.a
+  OUTPUT_VARIABLE system_winpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(winpthread_dir ${CMAKE_BINARY_DIR}/winpthread)
+file(COPY ${system_winpthread} DESTINATION ${winpthread_dir})
+execute_process(COMMAND ${CMAKE_AR} d ${winpthread_dir}/libwinpthread.a version.o)
+
+add_executable(pellorix WIN32 ${windows_sources} ${resources})
 set_target_properties(pellorix PROPERTIES OUTPUT_NAME Pellorix)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
   ${windows_deps}/include/SDL ${windows_deps}/include)
@@ -18,10 +50,10 @@ target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}
 # GCC 12 warns of overlapping copies in std::string's appends that cannot overlap.
 target_compile_options(pellorix PRIVATE -Wno-restrict)
 target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h)
-target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
+target_link_directories(pellorix PRIVATE ${winpthread_dir} ${windows_deps}/lib)
 # The C++ run time and the POSIX threads are linked in, so the program needs no
 # DLL of the compiler's.
-target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
+target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z gdi32 user32 -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
 target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++)
 pellorix_link_wraps(pellorix PRIVATE windows)
 target_link_options(pellorix PRIVATE "LINKER:--undefined=module_info")
@@ -36,3 +68,5 @@ target_link_directories(picture_dump PRIVATE ${windows_deps}/lib)
 target_link_libraries(picture_dump PRIVATE SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
 set_target_properties(picture_dump PROPERTIES WIN32_EXECUTABLE OFF)
 target_link_options(picture_dump PRIVATE -static-libgcc -static-libstdc++)
+
+include(${CMAKE_SOURCE_DIR}/tests/windows/unit.cmake)

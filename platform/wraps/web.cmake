@@ -5,4 +5,5 @@ set(edition_wraps
   SDL_Flip SDL_SetVideoMode       # no present of an unchanged frame; a new mode starts black
   SDL_UpperBlit SDL_FillRect      # blends and clipping as SDL 1.2 does them
   SDL_SetColorKey SDL_SetAlpha SDL_FreeSurface  # what the browser's SDL leaves undone
-  IMG_Load)                       # the pictures' pixels, kept for the blends
+  IMG_Load                        # the pictures' pixels, kept for the blends
+  Mix_OpenAudio)                  # the trace names the sound device as opened

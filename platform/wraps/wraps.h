@@ -9,6 +9,7 @@
 #pragma once
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -40,6 +41,7 @@ using set_color_key_call = wrap_type<decltype(SDL_SetColorKey)>;
 using set_alpha_call = wrap_type<decltype(SDL_SetAlpha)>;
 using free_surface_call = wrap_type<decltype(SDL_FreeSurface)>;
 using img_load_call = wrap_type<decltype(IMG_Load)>;
+using mix_open_audio_call = wrap_type<decltype(Mix_OpenAudio)>;
 
 extern "C" {
 // A script's or a recording's fixed time (platform/seams/fixed_time.cpp).
@@ -63,4 +65,6 @@ set_color_key_call __wrap_SDL_SetColorKey, __real_SDL_SetColorKey;
 set_alpha_call __wrap_SDL_SetAlpha, __real_SDL_SetAlpha;
 free_surface_call __wrap_SDL_FreeSurface, __real_SDL_FreeSurface;
 img_load_call __wrap_IMG_Load, __real_IMG_Load;
+// The trace's line on the sound device as opened (platform/seams/audio_open.cpp).
+mix_open_audio_call __wrap_Mix_OpenAudio, __real_Mix_OpenAudio;
 }

@@ -24,6 +24,7 @@ TEST(Startup, TracesClockBannerAndDelayInOrder) {
         "pspDebugScreenSetTextColor 65535",
         "pspDebugScreenPrintf Please wait now loading !\\n",
         "sceKernelDelayThread 1500000",
+        "audio dummy 22050 2 1024",
         "sceCtrlSetSamplingCycle 0",
         "sceCtrlSetSamplingMode 1",
         "sceKernelExitGame",

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 linux=$(realpath "${1:-build/pellorix}")
 ./windows.sh >/dev/null || { echo "FAILED: ./windows.sh"; exit 1; }
+# What reads the exe's resources back.
+tools/install_deps.sh icoutils >/dev/null || { echo "FAILED: icoutils could not be installed"; exit 1; }
 version=$(tools/version.sh)
 zip=$root/build-win/Pellorix-$version-windows-x64.zip
 
@@ -217,7 +219,10 @@ check "installed, it works in %APPDATA%\\Pellorix and reads keys.conf there" gam
 
 # 7. In a window on Xvfb: 960 x 544, showing the title menu at twice its size;
 # fullscreen, the whole screen, the title menu fitted in it.
-# Usage: on_xvfb NAME CHECK [OPTION...], CHECK being window_matches_snap.py's.
+# Usage: on_xvfb NAME CHECK [OPTION...], CHECK being window_matches_snap.py's;
+# xvfb_screen names the screen, want_geometry the window's size if not 960x544.
+xvfb_screen=1280x800x24
+want_geometry=""
 on_xvfb() {
     local name=$1 fit=$2; shift 2
     command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null ||
@@ -230,7 +235,7 @@ on_xvfb() {
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
     local display xvfb wine_pid id="" i geometry
     # A display no one else has: Xvfb picks it and tells its number.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$xvfb_screen" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
     xvfb=$!
     for i in $(seq 1 50); do
         [ -s "$dir/display" ] && break
@@ -250,8 +255,10 @@ on_xvfb() {
     if [ -n "$id" ]; then
         sleep 0.5
         geometry=$(DISPLAY=$display xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
-        if [ "$fit" = --fit ] && [ "$geometry" != 1280x800 ]; then
+        if [ "$fit" = --fit ] && [ -z "$want_geometry" ] && [ "$geometry" != 1280x800 ]; then
             echo "  the fullscreen window is $geometry, not the screen's 1280x800"
+        elif [ -n "$want_geometry" ] && [ "$geometry" != "$want_geometry" ]; then
+            echo "  the window is $geometry, not $want_geometry"
         else
             DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
                 python3 tests/windows/window_matches_snap.py $fit "$dir/window.xwd" "$dir/title.ppm" && ok=0
@@ -267,6 +274,131 @@ on_xvfb() {
 }
 check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" on_xvfb win_window ""
 check "--fullscreen fills the screen, the title menu fitted with black bars" on_xvfb win_fullscreen --fit --fullscreen
+
+# 8. On a screen of 192 DPI (Wine's LogPixels, 200 %), the window is 4x:
+# 1920 x 1088, the title menu at four times its size.
+set_dpi() {
+    wineserver -k 2>/dev/null; wineserver -w
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    wineserver -k 2>/dev/null; wineserver -w
+}
+set_dpi 192
+xvfb_screen=2560x1600x24 want_geometry=1920x1088
+check "at 192 DPI the window is 1920x1088, the title menu at 4x" on_xvfb win_dpi --fit
+xvfb_screen=1280x800x24 want_geometry=""
+set_dpi 96
+
+# 9. The exe's icon, version and manifest, read back from it.
+resources() {
+    local dir=$work/resources exe=$work/win_game/Pellorix.exe version
+    mkdir -p "$dir"
+    version=$(tools/version.sh)
+    wrestool -x -t 14 -o "$dir/icon.ico" "$exe" 2>/dev/null && [ -s "$dir/icon.ico" ] || { echo "  no icon"; return 1; }
+    python3 tests/windows/icon_check.py "$dir/icon.ico" desktop/icons || return 1
+    wrestool -x --raw -t 16 -o "$dir/version.bin" "$exe" 2>/dev/null && [ -s "$dir/version.bin" ] ||
+        { echo "  no version information"; return 1; }
+    python3 tests/windows/version_info.py "$dir/version.bin" "$version" || return 1
+    wrestool -x --raw -t 24 -o "$dir/manifest.xml" "$exe" 2>/dev/null && [ -s "$dir/manifest.xml" ] ||
+        { echo "  no manifest"; return 1; }
+    grep -q '<dpiAwareness[^>]*>PerMonitorV2' "$dir/manifest.xml" && grep -q '<dpiAware[^>]*>true/pm<' "$dir/manifest.xml" ||
+        { echo "  the manifest declares no per-monitor DPI awareness"; cat "$dir/manifest.xml"; return 1; }
+}
+check "the exe holds its icon (16 to 256 px), its version and a DPI-aware manifest" resources
+
+# 10. Sound through DirectSound, as a player's Windows opens it: ALSA's null
+# device under Wine, recorded to a file on the way.
+directsound() {
+    unpack win_dsound
+    local dir=$work/win_dsound s line driver rate channels samples
+    mkdir -p "$dir/home"
+    printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' "$dir/sound.raw" \
+        >"$dir/home/.asoundrc"
+    wineserver -k 2>/dev/null; wineserver -w
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
+    cp tests/windows/full_game.txt "$dir/script.txt"
+    (cd "$dir" && HOME=$dir/home SDL_VIDEODRIVER=dummy PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt \
+        timeout 120 wine Pellorix.exe)
+    s=$?
+    wineserver -k 2>/dev/null; wineserver -w
+    wine reg delete 'HKCU\Software\Wine\Drivers' /v Audio /f >/dev/null 2>&1
+    [ "$s" -eq 0 ] || { echo "  status $s"; return 1; }
+    line=$(tr -d '\r' <"$dir/trace.txt" | grep '^audio ')
+    echo "  $line"
+    [ "$(echo "$line" | wc -l)" -eq 1 ] || { echo "  one audio line expected"; return 1; }
+    read -r _ driver rate channels samples <<<"$line"
+    [ "$driver" = dsound ] || { echo "  the driver is $driver, not DirectSound"; return 1; }
+    [ "$rate" = 22050 ] && [ "$channels" = 2 ] || { echo "  not the game's 22050 Hz stereo"; return 1; }
+    [ "$samples" -gt 0 ] && [ "$samples" -le 2048 ] || { echo "  a buffer of $samples samples"; return 1; }
+    [ -s "$dir/sound.raw" ] || { echo "  Wine wrote nothing to ALSA"; return 1; }
+    python3 - "$dir/sound.raw" <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()
+samples = array.array("h", data[: len(data) // 2 * 2])
+loud = sum(1 for s in samples if abs(s) > 1000)
+print(f"  {len(samples)} samples reached ALSA, {loud} of them loud")
+sys.exit(0 if loud > 1000 else 1)
+PY
+}
+check "sound goes through DirectSound with a buffer of at most 2048 samples, and is heard" directsound
+
+# 11. An Xbox-style pad through XInput: a stand-in DLL in place of the
+# system's plays the menus, the ship, every fire button, the pause, is pulled
+# out and plugged in again mid-game, and ends with BACK. Replayed by the Linux
+# build, its recording makes the same recording and the same trace.
+xinput_pad() {
+    unpack win_pad
+    linux_copy linux_pad
+    local dir=$work/win_pad s
+    x86_64-w64-mingw32-gcc -O1 -Wall -shared -o "$dir/xinput1_4.dll" tests/windows/xinput_standin.c ||
+        { echo "  the stand-in DLL did not build"; return 1; }
+    (cd "$dir" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4=n" PAD_SCRIPT=$root/tests/windows/xinput_game.txt \
+        PAD_LOG=pad_log.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt \
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 wine Pellorix.exe)
+    s=$?
+    [ "$s" -eq 0 ] || { echo "  status $s"; return 1; }
+    python3 tests/windows/pad_presses.py tests/windows/xinput_game.txt "$dir/recording.txt" || return 1
+    python3 tests/windows/pad_asks.py "$dir/pad_log.txt" || return 1
+    cp "$dir/recording.txt" "$work/linux_pad/script.txt"
+    (cd "$work/linux_pad" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+        PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt timeout 120 ./pellorix)
+    [ $? -eq 0 ] || { echo "  the Linux build's replay failed"; return 1; }
+    same_files win_pad linux_pad recording.txt && same_files win_pad linux_pad trace.txt
+}
+check "an XInput pad plays a whole game, pulled out and plugged in again, as the Linux build replays it" xinput_pad
+
+# 12. Neither XInput DLL: the game still starts and plays.
+no_xinput() {
+    unpack win_no_xinput
+    cp tests/windows/full_game.txt "$work/win_no_xinput/script.txt"
+    (cd "$work/win_no_xinput" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4,xinput9_1_0=d" \
+        PELLORIX_CONTROLLER=script.txt SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 wine Pellorix.exe)
+    status=$?
+    [ "$status" -eq 0 ] || { echo "  status $status"; return 1; }
+    same_files win_no_xinput linux_game "*.ppm"
+}
+check "with no XInput DLL the game starts and plays as on Linux" no_xinput
+
+# 13. The unit suite, cross-built with MinGW, under Wine; the tests that only
+# Linux can run are left out by name in tests/windows/unit.cmake.
+unit_suite() {
+    local dir=$work/unit
+    mkdir -p "$dir"
+    cmake --build build-win/build --target unit_tests -j2 >"$dir/build.txt" 2>&1 ||
+        { tail -20 "$dir/build.txt"; return 1; }
+    cp build-win/build/unit_tests.exe build-win/deps/bin/SDL.dll build-win/deps/bin/SDL_mixer.dll "$dir/"
+    # Left out by name: glibc's own rand() sequence (Windows' C library has
+    # another; the game's one generator is tested by the rest), and keys.conf's
+    # XDG rule (Windows' is %APPDATA%, run by the installed run above).
+    local linux_only=Rand.EverySeedGivesTheCLibrarysSequence:KeyConfig.ThePathFollowsTheXdgRules
+    (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 wine unit_tests.exe --gtest_brief=1 \
+        "--gtest_filter=-$linux_only") \
+        >"$dir/out.txt" 2>&1
+    local s=$?
+    tr -d '\r' <"$dir/out.txt" | grep -E '^\[  (PASSED|FAILED) ' | sed 's/^/  /'
+    [ "$s" -eq 0 ] || { tr -d '\r' <"$dir/out.txt" | grep -B5 -A5 'Failure' | head -60; return 1; }
+}
+check "the unit suite passes under Wine" unit_suite
 
 wineserver -k 2>/dev/null
 echo "windows: $passed passed, $failed failed"
