@@ -29,4 +29,11 @@ if tools/install_deps.sh g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 w
 else
     echo "SKIPPED: the Windows edition's tests under Wine (MinGW-w64 or Wine could not be installed)"
 fi
+# The portable tarball in bare Debian 12 and 13 roots and on Xvfb, against build/pellorix;
+# skipped only when its packages can't be installed.
+if tools/install_deps.sh mmdebstrap patchelf dpkg-dev binutils xvfb x11-apps x11-utils python3; then
+    tests/portable/run.sh || status=1
+else
+    echo "SKIPPED: the portable tarball's tests (mmdebstrap or Xvfb could not be installed)"
+fi
 exit "$status"
