@@ -21,7 +21,7 @@ quiet() { "$@" >>"$log" 2>&1 || { echo "portable_deps: failed: $*; see $log" >&2
 
 if [ ! -f "$top/root.done" ]; then
     echo "portable_deps: a Debian 11 root to build in"
-    rm -rf "$root"
+    rm -rf --one-file-system "$root"
     # The X11, Wayland, sound and D-Bus headers are for SDL2's back-ends, which
     # it loads at run time from the system it runs on.
     quiet mmdebstrap --variant=minbase --include=build-essential,cmake,pkg-config,file,libx11-dev,libxext-dev,libxcursor-dev,libxi-dev,libxinerama-dev,libxrandr-dev,libxss-dev,libxxf86vm-dev,libxfixes-dev,libwayland-dev,libxkbcommon-dev,wayland-protocols,libegl-dev,libgl-dev,libgles-dev,libasound2-dev,libpulse-dev,libpipewire-0.3-dev,libdbus-1-dev,libudev-dev \
@@ -58,10 +58,24 @@ echo "portable_deps: libvorbis"
     autotools "$(source_dir libvorbis)" --disable-oggtest --disable-docs --disable-examples
 licence libvorbis libvorbis
 
+echo "portable_deps: PipeWire's headers"
+# SDL2 asks for PipeWire 0.3.20's headers to build its back-end, Debian 11 has
+# 0.3.19's: Debian 12's, for the build alone (the library is the system's, loaded
+# at run time).
+if [ ! -f "$build/pipewire/done" ]; then
+    rm -rf "$build/pipewire"
+    mkdir -p "$build/pipewire/debs"
+    (cd "$build/pipewire/debs" && quiet apt-get download libpipewire-0.3-dev libspa-0.2-dev)
+    for deb in "$build/pipewire/debs"/*.deb; do dpkg-deb -x "$deb" "$build/pipewire"; done
+    sed -i 's|^prefix=.*|prefix=/build/pipewire/usr|' "$build"/pipewire/usr/lib/x86_64-linux-gnu/pkgconfig/*.pc
+    touch "$build/pipewire/done"
+fi
+
 echo "portable_deps: SDL2"
 # Upstream's defaults: X11, Wayland, PulseAudio, PipeWire and ALSA loaded when
 # present, so that a system lacking one still plays through another.
 [ -f "$build/prefix/lib/libSDL2-2.0.so.0" ] || autotools "$(source_dir libsdl2)" --disable-rpath \
+    PKG_CONFIG_PATH=$prefix/lib/pkgconfig:/build/pipewire/usr/lib/x86_64-linux-gnu/pkgconfig \
     --enable-x11-shared --enable-wayland-shared --enable-pulseaudio-shared --enable-pipewire-shared \
     --enable-alsa-shared
 licence libsdl2 SDL2

@@ -29,7 +29,7 @@ trap cleanup EXIT
 make_root() {
     local suite=$1 dir=$roots/$1
     if [ ! -f "$dir.done" ]; then
-        rm -rf "$dir"
+        rm -rf --one-file-system "$dir"
         mmdebstrap --quiet --variant=minbase "$suite" "$dir" >"$roots/$suite.log" 2>&1 ||
             { echo "  mmdebstrap $suite failed, see $roots/$suite.log"; return 1; }
         touch "$dir.done"
