@@ -38,11 +38,11 @@ licence() { cp "$root$(source_dir "$1")/debian/copyright" "$build/licences/$2.tx
 # Configures, builds and installs an autotools package into the prefix.
 autotools() {
     local dir=$1; shift
-    in_root "cd $dir && ./configure --prefix=$prefix --disable-static $* && make -j2 && make install"
+    in_root "cd $dir && ./configure --prefix=$prefix --disable-static $* && make -j3 && make install"
 }
 
 echo "portable_deps: zlib"
-[ -f "$build/prefix/lib/libz.so.1" ] || in_root "cd $(source_dir zlib) && ./configure --prefix=$prefix && make -j2 && make install"
+[ -f "$build/prefix/lib/libz.so.1" ] || in_root "cd $(source_dir zlib) && ./configure --prefix=$prefix && make -j3 && make install"
 licence zlib zlib
 
 echo "portable_deps: libpng"
@@ -58,30 +58,8 @@ echo "portable_deps: libvorbis"
     autotools "$(source_dir libvorbis)" --disable-oggtest --disable-docs --disable-examples
 licence libvorbis libvorbis
 
-echo "portable_deps: PipeWire's headers"
-# SDL2 asks for PipeWire 0.3.20's headers to build its back-end, Debian 11 has
-# 0.3.19's: Debian 12's, for the build alone (the library is the system's, loaded
-# at run time).
-if [ ! -f "$build/pipewire/done" ]; then
-    rm -rf "$build/pipewire"
-    mkdir -p "$build/pipewire/debs"
-    (cd "$build/pipewire/debs" && quiet apt-get download libpipewire-0.3-dev libspa-0.2-dev)
-    for deb in "$build/pipewire/debs"/*.deb; do dpkg-deb -x "$deb" "$build/pipewire"; done
-    sed -i 's|^prefix=.*|prefix=/build/pipewire/usr|' "$build"/pipewire/usr/lib/x86_64-linux-gnu/pkgconfig/*.pc
-    touch "$build/pipewire/done"
-fi
-
-echo "portable_deps: SDL2"
-# Upstream's defaults: X11, Wayland, PulseAudio, PipeWire and ALSA loaded when
-# present, so that a system lacking one still plays through another.
-[ -f "$build/prefix/lib/libSDL2-2.0.so.0" ] || autotools "$(source_dir libsdl2)" --disable-rpath \
-    PKG_CONFIG_PATH=$prefix/lib/pkgconfig:/build/pipewire/usr/lib/x86_64-linux-gnu/pkgconfig \
-    --enable-x11-shared --enable-wayland-shared --enable-pulseaudio-shared --enable-pipewire-shared \
-    --enable-alsa-shared
-licence libsdl2 SDL2
-
 echo "portable_deps: sdl12-compat"
-if [ ! -f "$build/prefix/lib/libSDL-1.2.so.0" ]; then
+if [ ! -x "$build/prefix/bin/sdl-config" ]; then
     debs=$top/debs
     rm -rf "$debs"
     mkdir -p "$debs"
@@ -106,12 +84,14 @@ EOF
     mkdir -p "$build/prefix/bin"
     cat >"$build/prefix/bin/sdl-config" <<EOF
 #!/bin/sh
-case "\$1" in
---version) echo 1.2.60 ;;
---prefix|--exec-prefix) echo $prefix ;;
---cflags) echo -I$prefix/include/SDL -D_GNU_SOURCE=1 -D_REENTRANT ;;
---libs) echo -L$prefix/lib -lSDL ;;
-esac
+for arg; do
+    case "\$arg" in
+    --version) echo 1.2.60 ;;
+    --prefix|--exec-prefix) echo $prefix ;;
+    --cflags) echo -I$prefix/include/SDL -D_GNU_SOURCE=1 -D_REENTRANT ;;
+    --libs) echo -L$prefix/lib -lSDL ;;
+    esac
+done
 EOF
     chmod +x "$build/prefix/bin/sdl-config"
 fi
@@ -125,3 +105,25 @@ echo "portable_deps: SDL_mixer 1.2"
     --disable-music-midi --disable-music-flac --disable-music-mp3 --enable-music-ogg \
     --disable-music-ogg-shared --disable-smpegtest LDFLAGS="'-L$prefix/lib -Wl,--allow-shlib-undefined'"
 licence sdl-mixer1.2 SDL_mixer
+
+echo "portable_deps: PipeWire's headers"
+# SDL2 asks for PipeWire 0.3.20's headers to build its back-end, Debian 11 has
+# 0.3.19's: Debian 12's, for the build alone (the library is the system's, loaded
+# at run time).
+if [ ! -f "$build/pipewire/done" ]; then
+    rm -rf "$build/pipewire"
+    mkdir -p "$build/pipewire/debs"
+    (cd "$build/pipewire/debs" && quiet apt-get download libpipewire-0.3-dev libspa-0.2-dev)
+    for deb in "$build/pipewire/debs"/*.deb; do dpkg-deb -x "$deb" "$build/pipewire"; done
+    sed -i 's|^prefix=.*|prefix=/build/pipewire/usr|' "$build"/pipewire/usr/lib/x86_64-linux-gnu/pkgconfig/*.pc
+    touch "$build/pipewire/done"
+fi
+
+echo "portable_deps: SDL2"
+# Upstream's defaults: X11, Wayland, PulseAudio, PipeWire and ALSA loaded when
+# present, so that a system lacking one still plays through another.
+[ -f "$build/prefix/lib/libSDL2-2.0.so.0" ] || autotools "$(source_dir libsdl2)" --disable-rpath \
+    PKG_CONFIG_PATH=$prefix/lib/pkgconfig:/build/pipewire/usr/lib/x86_64-linux-gnu/pkgconfig \
+    --enable-x11-shared --enable-wayland-shared --enable-pulseaudio-shared --enable-pipewire-shared \
+    --enable-alsa-shared
+licence libsdl2 SDL2
