@@ -98,12 +98,13 @@ fi
 
 echo "portable_deps: SDL_mixer 1.2"
 # WAV effects and Ogg Vorbis music, vorbis linked, not looked for at run time.
-# sdl12-compat needs a newer glibc than this root's: its calls are checked
-# where it runs, not here.
-[ -f "$build/prefix/lib/libSDL_mixer-1.2.so.0" ] || autotools "$(source_dir sdl-mixer1.2)" \
-    --with-sdl-prefix=$prefix --disable-sdltest --disable-music-cmd --disable-music-mod \
-    --disable-music-midi --disable-music-flac --disable-music-mp3 --enable-music-ogg \
-    --disable-music-ogg-shared --disable-smpegtest LDFLAGS="'-L$prefix/lib -Wl,--allow-shlib-undefined'"
+# The library alone: its sample players are programs, which would be checked
+# against this root's glibc.
+[ -f "$build/prefix/lib/libSDL_mixer-1.2.so.0" ] || in_root "cd $(source_dir sdl-mixer1.2) &&
+    ./configure --prefix=$prefix --disable-static --with-sdl-prefix=$prefix --disable-sdltest \
+        --disable-music-cmd --disable-music-mod --disable-music-midi --disable-music-flac \
+        --disable-music-mp3 --enable-music-ogg --disable-music-ogg-shared --disable-smpegtest &&
+    make -j3 build/libSDL_mixer.la && make install-hdrs install-lib"
 licence sdl-mixer1.2 SDL_mixer
 
 echo "portable_deps: PipeWire's headers"
