@@ -13,7 +13,7 @@ version=$(tools/version.sh)
 # The program, built in the root from this tree's sources.
 rm -rf "$root/build/pellorix"
 mkdir -p "$root/build/pellorix"
-tar -c CMakeLists.txt platform menus game screenshot | tar -x -C "$root/build/pellorix"
+tar -c CMakeLists.txt cmake startup platform menus game screenshot | tar -x -C "$root/build/pellorix"
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/build PKG_CONFIG_PATH=/build/prefix/lib/pkgconfig \
     /bin/bash -euo pipefail -c "
     cmake -S /build/pellorix -B /build/program -DPELLORIX_PORTABLE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -8,13 +8,9 @@
 
 #include <unordered_map>
 
-#include "platform/desktop/blit_clip.h"
+#include "platform/host/blit_clip.h"
 #include "platform/web/picture_pixels.h"
-
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
-extern "C" int __real_SDL_SetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha);
-extern "C" int __real_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color);
-extern "C" void __real_SDL_FreeSurface(SDL_Surface* surface);
+#include "platform/wraps/wraps.h"
 
 namespace {
 // The browser's SDL keeps a surface's alpha to itself.
@@ -76,7 +72,7 @@ extern "C" int __wrap_SDL_SetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alph
     return __real_SDL_SetAlpha(surface, flag, alpha);
 }
 
-extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
+extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
     if (!src || !dst) return -1;
     SDL_Rect from, to;
     if (!clip_blit(src, srcrect, SDL_Rect{0, 0, Uint16(dst->w), Uint16(dst->h)}, dstrect, from, to)) return 0;
@@ -91,7 +87,7 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Sur
     return __real_SDL_UpperBlit(src, &from, dst, &to);
 }
 
-extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color) {
+extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_Rect* dstrect, Uint32 color) {
     partly_clear.erase(dst);
     return __real_SDL_FillRect(dst, dstrect, color);
 }

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-extern "C" SDL_Surface* __real_IMG_Load(const char* file);
+#include "platform/wraps/wraps.h"
 
 namespace {
 std::unordered_map<SDL_Surface*, std::vector<uint8_t>> pixels_of;

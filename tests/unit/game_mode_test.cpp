@@ -1,6 +1,6 @@
 // Steam's Game Mode starts the game fullscreen; --window keeps a window there,
 // and elsewhere nothing but --fullscreen does.
-#include "platform/desktop/game_mode.h"
+#include "platform/host/game_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,8 @@
+# The calls the web edition takes over at link time (wraps.h says each one's why).
+set(edition_wraps
+  time                            # a script's or a recording's fixed time
+  rand srand                      # the one generator of every edition
+  SDL_Flip SDL_SetVideoMode       # no present of an unchanged frame; a new mode starts black
+  SDL_UpperBlit SDL_FillRect      # blends and clipping as SDL 1.2 does them
+  SDL_SetColorKey SDL_SetAlpha SDL_FreeSurface  # what the browser's SDL leaves undone
+  IMG_Load)                       # the pictures' pixels, kept for the blends
