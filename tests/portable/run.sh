@@ -98,9 +98,10 @@ check "the tarball holds the program, data/, README.txt, the licences and only t
     contents
 
 # 2. No shipped file asks for a glibc newer than 2.34.
+# Each file's newest version is shown, and every symbol newer than the limit.
 glibc() {
     python3 tests/portable/glibc_versions.py 2.34 $(find "$work/contents/Pellorix" -type f) |
-        sed 's|'"$work/contents/"'||' | grep -v ": GLIBC_2\.\(2\|3[0-4]\)\(\.[0-9]*\)\?$"
+        sed 's|'"$work/contents/"'|  |'
     return "${PIPESTATUS[0]}"
 }
 check "no shipped file needs a glibc symbol newer than GLIBC_2.34" glibc
