@@ -150,8 +150,9 @@ game_in_root() {
         timeout 120 /opt/Pellorix/pellorix >out.txt 2>&1'
     local s=$?
     [ "$s" -eq 0 ] || { echo "  status $s, 0 expected:"; sed 's/^/    /' "$dir/out.txt" | tail -5; return 1; }
+    # The snaps are in the start folder, the screenshot in the folder the game works in.
     local played=$roots/$suite/opt/Pellorix
-    same_files "$played" "$work/linux_game" "*.ppm" && same_files "$played" "$work/linux_game" "screenshot.*.png" &&
+    same_files "$dir" "$work/linux_game" "*.ppm" && same_files "$played" "$work/linux_game" "screenshot.*.png" &&
         same_files "$dir" "$work/linux_game" "trace.txt" && same_files "$dir" "$work/linux_game" "recording.txt"
 }
 # A copy its player can't write: the game works in the game folder, with data/ leading back.
@@ -169,7 +170,7 @@ read_only_in_root() {
     ls "$folder"/screenshot.*.png >/dev/null 2>&1 || { echo "  no screenshot in the game folder"; return 1; }
     ls "$roots/$suite"/opt/Pellorix/screenshot.*.png >/dev/null 2>&1 && { echo "  a screenshot beside the program"; return 1; }
     [ "$(readlink "$folder/data")" = /opt/Pellorix/data ] || { echo "  the game folder's data/ is not the tarball's"; return 1; }
-    same_files "$folder" "$work/linux_game" "*.ppm"
+    same_files "$folder" "$work/linux_game" "screenshot.*.png" && same_files "$dir" "$work/linux_game" "*.ppm"
 }
 for suite in bookworm trixie; do
     check "$suite: ldd finds every library of every shipped file" nothing_missing "$suite"
