@@ -222,7 +222,7 @@ on_xvfb() {
     command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null ||
         { echo "  Xvfb, xwd or xwininfo missing"; return 1; }
     unpack window
-    local dir=$work/window/Pellorix
+    local dir=$work/window
     # A minute on the title menu, however slow the machine; ended once captured.
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
     local display xvfb game id="" i geometry ok=1
@@ -233,8 +233,9 @@ on_xvfb() {
         sleep 0.1
     done
     display=:$(head -1 "$dir/display")
-    (cd / && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER="$dir/script.txt" \
-        exec timeout 120 "$dir/pellorix") &
+    # Started from the folder above the program's, where the snap is written.
+    (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+        exec timeout 120 ./Pellorix/pellorix) &
     game=$!
     for i in $(seq 1 300); do
         [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
