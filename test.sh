@@ -43,3 +43,4 @@ if tools/install_deps.sh mmdebstrap patchelf dpkg-dev binutils xvfb x11-apps x11
 else
     skip "the portable tarball in bare Debian roots" "mmdebstrap or Xvfb could not be installed"
 fi
+exit "$status"
