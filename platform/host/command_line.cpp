@@ -1,10 +1,12 @@
 #include "platform/host/command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/console/argument_block.h"
 #include "platform/host/fullscreen.h"
 #include "platform/host/game_folder.h"
+#include "platform/host/game_mode.h"
 #include "platform/host/key_config.h"
 #include "platform/host/keymap.h"
 #include "platform/host/options.h"
@@ -66,10 +68,12 @@ std::string help_text(const std::string& program_path) {
         ": a small arcade shooter. Fly your ship over the playfield, fire in\n"
         "four directions and clear each world of its eight enemies.\n"
         "\n"
-        "Usage: pellorix [--fullscreen] [--scale N] [--record FILE | --replay FILE]\n"
+        "Usage: pellorix [--fullscreen | --window] [--scale N] [--record FILE | --replay FILE]\n"
         "\n"
         "Options:\n"
         "  --fullscreen  start fullscreen\n"
+        "  --window      start in a window, also in Steam's Game Mode, which starts\n"
+        "                fullscreen (SteamDeck=1 or XDG_CURRENT_DESKTOP=gamescope)\n"
         "  --scale N     a window N times the console's 480 x 272, N from 1 to 6\n"
         "                (default 2; SDL12COMPAT_WINDOW_SCALING, when set, wins)\n"
         "  --record FILE write every sample played into FILE, as it goes\n"
@@ -118,7 +122,8 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
     }
     record_file = options.record;
     replay_file = options.replay;
-    want_fullscreen(options.fullscreen);
+    bool game_mode = in_game_mode(std::getenv("SteamDeck"), std::getenv("XDG_CURRENT_DESKTOP"));
+    want_fullscreen(starts_fullscreen(options.fullscreen, options.window, game_mode));
     if (options.scale) set_window_scale(options.scale);
     return -1;
 }

@@ -10,7 +10,7 @@ struct Option {
 };
 constexpr Option options_known[] = {
     {"--help", Takes::nothing},       {"-h", Takes::nothing},       {"--version", Takes::nothing},
-    {"--fullscreen", Takes::nothing}, {"--scale", Takes::number},
+    {"--fullscreen", Takes::nothing}, {"--window", Takes::nothing},    {"--scale", Takes::number},
     {"--record", Takes::file},        {"--replay", Takes::file},
 };
 
@@ -49,7 +49,10 @@ std::string parse_options(int argc, char** argv, ConsoleOptions& options) {
             if (has_value) return name + " takes no value";
             if (name == "--help" || name == "-h") options.help = true;
             if (name == "--version") options.version = true;
-            if (name == "--fullscreen") options.fullscreen = true;
+            if (name == "--fullscreen" || name == "--window") {
+                options.fullscreen = name == "--fullscreen";
+                options.window = name == "--window";
+            }
             continue;
         }
         if (!has_value) {

@@ -8,7 +8,8 @@ constexpr int min_scale = 1, max_scale = 6, default_scale = 2;
 struct ConsoleOptions {
     bool help = false;
     bool version = false;
-    bool fullscreen = false;
+    bool fullscreen = false;  // --fullscreen and --window: the last one given counts
+    bool window = false;
     int scale = 0;  // 0 when not given
     std::string record;  // --record FILE: as PELLORIX_RECORD
     std::string replay;  // --replay FILE: watch a recording in the window

@@ -29,7 +29,30 @@ TEST(Options, NoneLeaveEverythingAtItsDefault) {
     EXPECT_FALSE(p.options.help);
     EXPECT_FALSE(p.options.version);
     EXPECT_FALSE(p.options.fullscreen);
+    EXPECT_FALSE(p.options.window);
     EXPECT_EQ(p.options.scale, 0);
+}
+
+// --fullscreen and --window undo each other: the last one given counts.
+TEST(Options, TheLastOfFullscreenAndWindowCounts) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fullscreen, window;
+    };
+    const Case cases[] = {
+        {{"--window"}, false, true},
+        {{"--fullscreen", "--window"}, false, true},
+        {{"--window", "--fullscreen"}, true, false},
+        {{"--window", "--scale", "3", "--window"}, false, true},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.wrong, "") << line;
+        EXPECT_EQ(p.options.fullscreen, c.fullscreen) << line;
+        EXPECT_EQ(p.options.window, c.window) << line;
+    }
 }
 
 TEST(Options, EachSetsWhatItSays) {
@@ -72,6 +95,8 @@ TEST(Options, WrongOnesSayWhatWasWrong) {
         {{"--"}, "unknown option '--'"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
+        {{"--window=yes"}, "--window takes no value"},
+        {{"--windowed"}, "unknown option '--windowed'"},
         {{"level2"}, "unexpected argument 'level2'"},
         {{"-"}, "unexpected argument '-'"},
         {{""}, "unexpected argument ''"},

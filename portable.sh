@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the portable edition's libraries (once) and
+# program in build-portable/, and makes build/Pellorix-<version>-linux-x86_64.tar.gz:
+# a Pellorix folder that plays on any x86-64 Linux with glibc 2.34 or later,
+# whatever SDL it has or lacks.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install_deps.sh mmdebstrap patchelf dpkg-dev binutils
+tools/portable_deps.sh
+root=build-portable/root
+version=$(tools/version.sh)
+
+# The program, built in the root from this tree's sources.
+rm -rf "$root/build/pellorix"
+mkdir -p "$root/build/pellorix"
+tar -c CMakeLists.txt cmake startup platform menus game screenshot | tar -x -C "$root/build/pellorix"
+chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/build PKG_CONFIG_PATH=/build/prefix/lib/pkgconfig \
+    /bin/bash -euo pipefail -c "
+    cmake -S /build/pellorix -B /build/program -DPELLORIX_PORTABLE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build /build/program -j2 >/dev/null"
+
+name=Pellorix-$version-linux-x86_64
+stage=build-portable/stage
+rm -rf "$stage"
+mkdir -p "$stage/Pellorix/lib" "$stage/Pellorix/licences"
+strip -o "$stage/Pellorix/pellorix" "$root/build/program/pellorix"
+# The libraries the program needs and theirs, under their sonames, each
+# finding the others beside itself. sdl12-compat loads SDL2 at run time, so
+# SDL2 is named here; the rest follow from what each file needs.
+prefix=$root/build/prefix/lib
+todo=("$stage/Pellorix/pellorix" "$prefix/libSDL2-2.0.so.0")
+while [ ${#todo[@]} -gt 0 ]; do
+    file=${todo[0]}
+    todo=("${todo[@]:1}")
+    for needed in $(basename "$file") $(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        if [ -e "$prefix/$needed" ] && [ ! -f "$stage/Pellorix/lib/$needed" ]; then
+            strip --strip-unneeded -o "$stage/Pellorix/lib/$needed" "$(readlink -f "$prefix/$needed")"
+            patchelf --set-rpath '$ORIGIN' "$stage/Pellorix/lib/$needed"
+            todo+=("$stage/Pellorix/lib/$needed")
+        fi
+    done
+done
+patchelf --set-rpath '$ORIGIN/lib' "$stage/Pellorix/pellorix"
+
+cp -r data "$stage/Pellorix/data"
+sed "s/@VERSION@/$version/" platform/portable/README.txt >"$stage/Pellorix/README.txt"
+cp desktop/copyright "$stage/Pellorix/licences/Pellorix.txt"
+cp "$root"/build/licences/*.txt "$stage/Pellorix/licences/"
+cp "$root/usr/share/doc/libstdc++6/copyright" "$stage/Pellorix/licences/gcc-runtime.txt"
+# The full texts the Debian copyright files above refer to: SDL_mixer's and
+# libvorbis's LGPL, and the GPL with GCC's run-time exception.
+cp /usr/share/common-licenses/LGPL-2.1 "$stage/Pellorix/licences/LGPL-2.1.txt"
+cp /usr/share/common-licenses/GPL-3 "$stage/Pellorix/licences/GPL-3.txt"
+mkdir -p build
+tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name -czf "build/$name.tar.gz" Pellorix
+echo "build/$name.tar.gz"

@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# The portable tarball: builds it, then plays it in bare Debian 12 and 13 roots
+# (mmdebstrap's minbase: no SDL, no libpng, no X library) against build/pellorix's
+# frames, and in a window on Xvfb outside them (build/pellorix must be built).
+# Usage: tests/portable/run.sh [LINUX_PROGRAM]
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+linux=$(realpath "${1:-build/pellorix}")
+./portable.sh >/dev/null || { echo "FAILED: ./portable.sh"; exit 1; }
+tarball=$root/build/Pellorix-$(tools/version.sh)-linux-x86_64.tar.gz
+roots=$root/build-portable/roots
+work=$root/build-portable/tests
+rm -rf "$work"
+mkdir -p "$work" "$roots"
+passed=0
+failed=0
+pass() { echo "PASS: $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
+check() { local name=$1; shift; if "$@"; then pass "$name"; else fail "$name"; fi; }
+
+# Debian's own minimal roots, made once and kept; the tarball anew in /opt of each.
+mounted=()
+cleanup() {
+    local m
+    for m in "${mounted[@]}"; do umount "$m" 2>/dev/null; done
+}
+trap cleanup EXIT
+make_root() {
+    local suite=$1 dir=$roots/$1
+    if [ ! -f "$dir.done" ]; then
+        rm -rf --one-file-system "$dir"
+        mmdebstrap --quiet --variant=minbase "$suite" "$dir" >"$roots/$suite.log" 2>&1 ||
+            { echo "  mmdebstrap $suite failed, see $roots/$suite.log"; return 1; }
+        touch "$dir.done"
+    fi
+    rm -rf "$dir/opt/Pellorix" "$dir/tmp/run"
+    tar -xzf "$tarball" -C "$dir/opt"
+    mkdir -p "$dir/tmp/run"
+    chmod 1777 "$dir/tmp/run"
+    # The program finds its folder through /proc/self/exe.
+    mountpoint -q "$dir/proc" || { mount -t proc proc "$dir/proc" && mounted+=("$dir/proc"); }
+}
+in_root() { local suite=$1; shift; chroot "$roots/$suite" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run "$@"; }
+
+# A fresh copy of the Linux program in $work/NAME, writing beside itself.
+linux_copy() {
+    rm -rf "$work/$1"
+    mkdir -p "$work/$1"
+    cp "$linux" "$work/$1/pellorix"
+    cp -r data "$work/$1/data"
+}
+# The same files, byte for byte, in both folders; at least one of the pattern.
+same_files() {
+    local a=$1 b=$2 pattern=$3 any=false f
+    for f in "$a"/$pattern; do
+        [ -f "$f" ] || continue
+        any=true
+        cmp -s "$f" "$b/$(basename "$f")" || { echo "  $(basename "$f") differs from the Linux build's"; return 1; }
+    done
+    $any || echo "  no $pattern written in $a"
+    $any
+}
+
+# 1. What is shipped: the program, README.txt, data/, the licences, and in lib/
+# exactly the libraries a bare system lacks, none that the system must give.
+contents() {
+    local dir=$work/contents ok=0 f lib
+    mkdir -p "$dir"
+    tar -xzf "$tarball" -C "$dir"
+    for f in pellorix README.txt data/menu.png licences/Pellorix.txt licences/SDL2.txt licences/sdl12-compat.txt \
+             licences/SDL_mixer.txt licences/libpng.txt licences/zlib.txt licences/libogg.txt licences/libvorbis.txt \
+             lib/libSDL-1.2.so.0 lib/libSDL2-2.0.so.0 lib/libSDL_mixer-1.2.so.0 lib/libpng16.so.16 lib/libz.so.1 \
+             lib/libogg.so.0 lib/libvorbis.so.0 lib/libvorbisfile.so.3; do
+        [ -f "$dir/Pellorix/$f" ] || { echo "  $f missing"; ok=1; }
+    done
+    for lib in "$dir"/Pellorix/lib/*; do
+        case $(basename "$lib") in
+            libc.so*|libm.so*|ld-linux*|libpthread*|libdl.so*|librt.so*|libstdc++*|libgcc_s*|libGL*|libEGL*|libvulkan*|\
+            libX*|libxcb*|libwayland*|libxkbcommon*|libasound*|libpulse*|libpipewire*|libdbus*|libudev*)
+                echo "  lib/$(basename "$lib") is the system's to give"; ok=1 ;;
+        esac
+    done
+    # The program and each library find the rest beside themselves, not where it was built.
+    [ "$(readelf -d "$dir/Pellorix/pellorix" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')" = '$ORIGIN/lib' ] ||
+        { echo "  pellorix's RUNPATH is not \$ORIGIN/lib:"; readelf -d "$dir/Pellorix/pellorix" | grep -i path; ok=1; }
+    for lib in "$dir"/Pellorix/lib/*; do
+        [ "$(readelf -d "$lib" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')" = '$ORIGIN' ] ||
+            { echo "  lib/$(basename "$lib")'s RUNPATH is not \$ORIGIN"; ok=1; }
+    done
+    # The C++ run time is in the program, not asked of the system.
+    readelf -d "$dir/Pellorix/pellorix" | grep -q 'NEEDED.*\(libstdc++\|libgcc_s\)' &&
+        { echo "  pellorix needs the system's libstdc++ or libgcc_s"; ok=1; }
+    grep -q "Add a Non-Steam Game" "$dir/Pellorix/README.txt" || { echo "  README.txt says nothing of the Steam Deck"; ok=1; }
+    return $ok
+}
+check "the tarball holds the program, data/, README.txt, the licences and only the libraries a bare system lacks" \
+    contents
+
+# 2. No shipped file asks for a glibc newer than 2.34.
+# Each file's newest version is shown, and every symbol newer than the limit.
+glibc() {
+    python3 tests/portable/glibc_versions.py 2.34 $(find "$work/contents/Pellorix" -type f) |
+        sed 's|'"$work/contents/"'|  |'
+    return "${PIPESTATUS[0]}"
+}
+check "no shipped file needs a glibc symbol newer than GLIBC_2.34" glibc
+
+# 2b. The check itself finds a newer one: arc4random is glibc 2.36's.
+glibc_check_finds() {
+    local dir=$work/glibc_check out
+    mkdir -p "$dir"
+    printf '#include <stdlib.h>\nint main(void) { return (int)(arc4random() & 1); }\n' >"$dir/new.c"
+    gcc "$dir/new.c" -o "$dir/new" || return 1
+    out=$(python3 tests/portable/glibc_versions.py 2.34 "$dir/new") && { echo "  arc4random passed"; return 1; }
+    [[ "$out" == *"new needs arc4random@GLIBC_2.36"* ]] || { echo "  not named: $out"; return 1; }
+}
+check "the glibc check names a file's newer symbol" glibc_check_finds
+
+# 3. In each bare root: ldd finds every library; a whole game plays headless and
+# leaves the Linux build's snaps, screenshot, trace and recording, byte for byte.
+linux_game() {
+    [ -d "$work/linux_game" ] && return 0
+    linux_copy linux_game
+    cp tests/windows/full_game.txt "$work/linux_game/script.txt"
+    (cd "$work/linux_game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+        PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt timeout 120 ./pellorix >/dev/null 2>&1)
+    local s=$?
+    [ "$s" -eq 0 ] || { echo "  the Linux build's status $s"; return 1; }
+}
+nothing_missing() {
+    local suite=$1 out
+    make_root "$suite" || return 1
+    out=$(for f in $(cd "$roots/$suite" && find opt/Pellorix -type f -name 'pellorix' -o -type f -name '*.so*'); do
+        echo "/$f:"; in_root "$suite" ldd "/$f" 2>&1; done)
+    if grep -q "not found" <<<"$out"; then
+        grep "^/\|not found" <<<"$out" | sed 's/^/  /'
+        return 1
+    fi
+    # SDL and its kin come from the tarball, not from anywhere in the root.
+    grep -q "libSDL-1.2.so.0 => /opt/Pellorix/lib/" <<<"$out" || { echo "  sdl12-compat not the tarball's"; return 1; }
+}
+game_in_root() {
+    local suite=$1 dir=$roots/$1/tmp/run
+    make_root "$suite" && linux_game || return 1
+    cp tests/windows/full_game.txt "$dir/script.txt"
+    # Started from elsewhere: the program works in its own, writable, folder.
+    in_root "$suite" /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt \
+        timeout 120 /opt/Pellorix/pellorix >out.txt 2>&1'
+    local s=$?
+    [ "$s" -eq 0 ] || { echo "  status $s, 0 expected:"; sed 's/^/    /' "$dir/out.txt" | tail -5; return 1; }
+    # The snaps are in the start folder, the screenshot in the folder the game works in.
+    local played=$roots/$suite/opt/Pellorix
+    same_files "$dir" "$work/linux_game" "*.ppm" && same_files "$played" "$work/linux_game" "screenshot.*.png" &&
+        same_files "$dir" "$work/linux_game" "trace.txt" && same_files "$dir" "$work/linux_game" "recording.txt"
+}
+# A copy its player can't write: the game works in the game folder, with data/ leading back.
+read_only_in_root() {
+    local suite=$1 dir=$roots/$1/tmp/run
+    make_root "$suite" || return 1
+    cp tests/windows/full_game.txt "$dir/script.txt"
+    chmod 644 "$dir/script.txt"
+    rm -rf "$dir/home"
+    chroot --userspec=65534:65534 "$roots/$suite" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run/home \
+        /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+        timeout 120 /opt/Pellorix/pellorix >out.txt 2>&1'
+    local s=$? folder=$dir/home/.local/share/pellorix
+    [ "$s" -eq 0 ] || { echo "  status $s, 0 expected:"; tail -5 "$dir/out.txt"; return 1; }
+    ls "$folder"/screenshot.*.png >/dev/null 2>&1 || { echo "  no screenshot in the game folder"; return 1; }
+    ls "$roots/$suite"/opt/Pellorix/screenshot.*.png >/dev/null 2>&1 && { echo "  a screenshot beside the program"; return 1; }
+    [ "$(readlink "$folder/data")" = /opt/Pellorix/data ] || { echo "  the game folder's data/ is not the tarball's"; return 1; }
+    same_files "$folder" "$work/linux_game" "screenshot.*.png" && same_files "$dir" "$work/linux_game" "*.ppm"
+}
+for suite in bookworm trixie; do
+    check "$suite: ldd finds every library of every shipped file" nothing_missing "$suite"
+    check "$suite: a whole game plays headless, its snaps, screenshot, trace and recording the Linux build's" \
+        game_in_root "$suite"
+    check "$suite: a copy its player can't write plays in the game folder" read_only_in_root "$suite"
+done
+
+# 4. Outside the roots, on a system that has SDL of its own: the tarball's
+# libraries are the ones loaded, and the sound is mixed, not silence.
+unpack() {
+    rm -rf "$work/$1"
+    mkdir -p "$work/$1"
+    tar -xzf "$tarball" -C "$work/$1"
+}
+own_libraries() {
+    unpack own
+    local dir=$work/own/Pellorix
+    printf 'time 1700000000\n30 -\n1 SELECT\n' >"$dir/script.txt"
+    (cd / && LD_DEBUG=libs SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER="$dir/script.txt" \
+        timeout 60 "$dir/pellorix" >/dev/null 2>"$dir/loader.txt")
+    local ok=0 lib
+    for lib in libSDL-1.2.so.0 libSDL2-2.0.so.0 libSDL_mixer-1.2.so.0 libpng16.so.16 libogg.so.0 libvorbis.so.0; do
+        grep -q "calling init: $dir/lib/$lib$" "$dir/loader.txt" ||
+            { echo "  $lib not loaded from the tarball:"; grep "calling init: .*$lib" "$dir/loader.txt"; ok=1; }
+    done
+    return $ok
+}
+check "on a system with SDL of its own, the tarball's libraries are loaded, SDL2 too" own_libraries
+
+sound() {
+    unpack sound
+    local dir=$work/sound/Pellorix
+    cp tests/windows/full_game.txt "$dir/script.txt"
+    (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw \
+        PELLORIX_CONTROLLER=script.txt timeout 120 ./pellorix >/dev/null 2>&1) || return 1
+    python3 - "$dir/sound.raw" <<'PY'
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+loud = sum(1 for s in samples if abs(s) > 1000)
+print(f"  {len(samples)} samples, {loud} of them loud")
+sys.exit(0 if loud > 1000 else 1)
+PY
+}
+check "the game's sound is mixed" sound
+
+# 5. In a window on Xvfb: 960 x 544, the title menu at twice its size.
+on_xvfb() {
+    command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null ||
+        { echo "  Xvfb, xwd or xwininfo missing"; return 1; }
+    unpack window
+    local dir=$work/window
+    # A minute on the title menu, however slow the machine; ended once captured.
+    printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
+    local display xvfb game id="" i geometry ok=1
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for i in $(seq 1 50); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    display=:$(head -1 "$dir/display")
+    # Started from the folder above the program's, where the snap is written.
+    (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+        exec timeout 120 ./Pellorix/pellorix) &
+    game=$!
+    for i in $(seq 1 300); do
+        [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+            awk '/"Pellorix": \(/{print $1; exit}')
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    if [ -n "$id" ]; then
+        sleep 0.5
+        DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
+            python3 tests/windows/window_matches_snap.py "$dir/window.xwd" "$dir/title.ppm" && ok=0
+    else
+        echo "  no window named Pellorix"
+    fi
+    kill "$game" 2>/dev/null
+    wait "$game" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    return $ok
+}
+check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" on_xvfb
+
+echo "portable: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
