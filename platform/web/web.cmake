@@ -18,8 +18,9 @@ target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/incl
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
 set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
 target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/libz.a)
-# Emscripten's SDL draws into the page's canvas, its mixer plays through the
-# browser, and the browser decodes the pictures and the music preloaded with data/.
+# Emscripten's SDL puts the frames on the page's canvas, its mixer plays
+# through the browser, which decodes the sounds and the music preloaded with
+# data/; the game decodes its pictures itself (platform/web/picture_file.cpp).
 # Every wait of the console layer is an emscripten_sleep, which ASYNCIFY turns
 # into a return to the browser.
 target_link_options(pellorix PRIVATE
@@ -28,7 +29,8 @@ target_link_options(pellorix PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins"
   "LINKER:--wrap=time" "LINKER:--wrap=rand" "LINKER:--wrap=srand" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit"
   "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
-  "LINKER:--wrap=SDL_SetAlpha" "LINKER:--wrap=SDL_FreeSurface" "LINKER:--wrap=SDL_FillRect" "LINKER:--wrap=IMG_Load")
+  "LINKER:--wrap=SDL_SetAlpha" "LINKER:--wrap=SDL_FreeSurface" "LINKER:--wrap=SDL_FillRect" "LINKER:--wrap=IMG_Load"
+  "LINKER:--wrap=SDL_CreateRGBSurface" "LINKER:--wrap=SDL_LockSurface" "LINKER:--wrap=SDL_UnlockSurface")
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_site}/index.html COPYONLY)
 # Recordings played and made in the page.
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js COPYONLY)
@@ -36,7 +38,7 @@ configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js 
 # The page's own files: its assets as they are, then, once the game is linked,
 # the manifest's icons, the service worker (named after the build) and the
 # compressed copies a server can send as they are.
-foreach(asset controls.js manifest.webmanifest robots.txt)
+foreach(asset controls.js page_life.js manifest.webmanifest robots.txt)
   configure_file(${CMAKE_SOURCE_DIR}/platform/web/${asset} ${web_site}/${asset} COPYONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/data/menu.png ${web_site}/title.png COPYONLY)

@@ -386,6 +386,14 @@ def replaced_by_new_build(page, snaps, served, port, url):
             new = tools.evaluate(fetched)
             if new:
                 break
+        # The new worker drops the last build's cache while it activates; the
+        # page, sent from the network meanwhile, is already the new build's.
+        # Only the activation's end says the cache is dropped.
+        activated = ("navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && !r.waiting"
+                     " && !r.installing && r.active.state === 'activated'))")
+        deadline = time.time() + 30
+        while new and not tools.evaluate(activated) and time.time() < deadline:
+            time.sleep(0.1)
         keys = tools.evaluate(names)
         check(new and keys == ["pellorix-" + new_cache],
               f"once no page uses the last build, the page is the new build's and only its cache is kept ({keys})")
