@@ -18,24 +18,13 @@
     window.AudioContext.prototype = Native.prototype;
   }
 
+  // The game's sounds play through its audio context; a browser without one
+  // has them played by <audio> elements, whose refusals are no errors either.
   const play = HTMLMediaElement.prototype.play;
   const sounding = new Set();
   const tracked = new WeakSet();
-  // Sounds the browser refused before the first key or touch, and when.
-  let held = [];
   // While the page is hidden: what was sounding when it went.
   let asleep = null;
-
-  function track(element) {
-    if (tracked.has(element)) return;
-    tracked.add(element);
-    for (const type of ['pause', 'ended']) element.addEventListener(type, () => sounding.delete(element));
-  }
-
-  // A refused sound that never sounds is over: the mixer frees its channel at its end.
-  function ended(element) {
-    if (typeof element.onended === 'function') element.onended();
-  }
 
   HTMLMediaElement.prototype.play = function () {
     const element = this;
@@ -43,39 +32,28 @@
       asleep.add(element);
       return Promise.resolve();
     }
-    track(element);
+    if (!tracked.has(element)) {
+      tracked.add(element);
+      for (const type of ['pause', 'ended']) element.addEventListener(type, () => sounding.delete(element));
+    }
     sounding.add(element);
-    let result;
     try {
-      result = play.call(element);
+      const result = play.call(element);
+      if (result && result.catch) result.catch(() => sounding.delete(element));
+      return result;
     } catch (error) {
       sounding.delete(element);
       return Promise.resolve();
     }
-    if (result && result.catch) {
-      result.catch(error => {
-        sounding.delete(element);
-        if (!error || error.name !== 'NotAllowedError') return;
-        held.push([element, performance.now()]);
-        // Music waits for the first press; a short sound is not worth it a moment later.
-        if (!element.loop) setTimeout(() => {
-          const before = held.length;
-          held = held.filter(([e]) => e !== element);
-          if (held.length !== before) ended(element);
-        }, 1000);
-      });
-    }
-    return result;
   };
 
   // In the key's or touch's own handler, before the game reads the press: the
-  // browser lets sound in from here on, and what it held back sounds now.
+  // browser lets sound in from here on, and a sound started while it held it
+  // back (the first touch's own: a touch lets sound in only when the finger
+  // is lifted) plays now.
   function letSoundIn() {
     if (asleep) return;
     contexts.forEach(c => { if (c.state === 'suspended') c.resume().catch(() => {}); });
-    const waiting = held;
-    held = [];
-    waiting.forEach(([element]) => { if (element.paused) element.play(); });
   }
   for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart', 'pointerup', 'touchend', 'click'])
     window.addEventListener(type, letSoundIn, { capture: true, passive: true });

@@ -11,6 +11,8 @@ page itself downloaded, the service worker's copy included. The first touch
 (a d-pad press on the title menu) sounds; a game's music plays. A hidden page is the console asleep:
 no passes, nothing sounding; shown again, the game goes on and the music from
 where it stopped. A page frozen and resumed by the browser has its music back.
+The page plays its sound through one audio context, so what sounds is what
+that context runs.
 """
 import functools
 import http.server
@@ -29,19 +31,23 @@ import phone_test  # noqa: E402
 import serve_web  # noqa: E402
 from browser_test import FIXED_TIME, check  # noqa: E402
 
-# Before the page's own scripts: every media element played, whether it
-# started (its 'playing' event: no promise is looked at, so none is caught
-# here), the controller's samples, and a page hidden or shown at will.
+# Before the page's own scripts: the page's audio contexts, every sound
+# started in them (a sound started in a context the browser holds back plays
+# once it runs), the controller's samples, and a page hidden or shown at will.
 WATCH = """
 (() => {
-  const media = window.__media = {elements: [], started: []};
-  const play = HTMLMediaElement.prototype.play;
-  HTMLMediaElement.prototype.play = function () {
-    if (!media.elements.includes(this)) {
-      media.elements.push(this);
-      this.addEventListener('playing', () => media.started.push([performance.now(), this.loop]));
-    }
-    return play.call(this);
+  const audio = window.__audio = {contexts: [], started: []};
+  const Native = window.AudioContext;
+  window.AudioContext = function (...args) {
+    const context = new Native(...args);
+    audio.contexts.push(context);
+    return context;
+  };
+  window.AudioContext.prototype = Native.prototype;
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    audio.started.push([performance.now(), this.loop, this.context.state]);
+    return start.apply(this, args);
   };
   window.__reads = 0;
   let hidden = false;
@@ -51,8 +57,8 @@ WATCH = """
 })();
 """
 
-SOUNDING = "__media.elements.filter(e => !e.paused && !e.ended).length"
-MUSIC = "__media.elements.find(e => e.loop)"
+CONTEXT = "__audio.contexts[0]"
+RUNNING = f"!!{CONTEXT} && {CONTEXT}.state === 'running'"
 
 
 class Counting(serve_web.Handler):
@@ -98,39 +104,41 @@ def single_download(tools, site):
 def first_touch_sounds(tools):
     game = phone_test.Game(bt.Page(tools))
     x, y = game.touch.centre("[data-button=DOWN]")
-    tools.evaluate("__media.started.length = 0; true")
+    check(tools.evaluate(f"!!{CONTEXT} && {CONTEXT}.state") == "suspended",
+          f"before a key or touch the browser holds the page's sound back ({tools.evaluate(f'{CONTEXT} && {CONTEXT}.state')})")
+    tools.evaluate("__audio.started.length = 0; true")
     game.touch.down(1, x, y)
     game.wait_reads(6)
     game.touch.up(1)
-    started = wait(tools, "__media.started.filter(([t, loop]) => !loop).length", 2)
-    check(bool(started), "the first touch's own sound plays")
+    sounded = wait(tools, f"{RUNNING} && __audio.started.filter(([t, loop]) => !loop).length", 2)
+    check(bool(sounded), "the first touch's own sound plays: started, and the sound let in by the touch")
     # Back to Play, and into a game: its music.
     game.tap("UP")
     game.tap("CROSS")
     time.sleep(0.5)
     game.tap("CROSS")
-    check(bool(wait(tools, f"{MUSIC} && !{MUSIC}.paused", 5)), "a game's music plays")
+    check(bool(wait(tools, f"{RUNNING} && __audio.started.some(([t, loop]) => loop)", 5)), "a game's music plays")
 
 
 def hidden_is_asleep(tools):
     wait(tools, "__reads > 10", 10)
-    at = tools.evaluate(f"{MUSIC}.currentTime")
     tools.evaluate("__hide(true)")
     time.sleep(0.3)
     reads = tools.evaluate("__reads")
-    sounding = tools.evaluate(SOUNDING)
-    paused_at = tools.evaluate(f"{MUSIC}.currentTime")
+    state = tools.evaluate(f"{CONTEXT}.state")
+    at = tools.evaluate(f"{CONTEXT}.currentTime")
     time.sleep(1.5)
     later = tools.evaluate("__reads")
     check(later - reads == 0, f"a hidden page makes no passes ({later - reads} in 1.5 s)")
-    check(sounding == 0 and tools.evaluate(SOUNDING) == 0, f"a hidden page sounds nothing ({sounding} sounding)")
-    check(abs(tools.evaluate(f"{MUSIC}.currentTime") - paused_at) < 0.05, "the music stands still while hidden")
+    check(state == "suspended" and tools.evaluate(f"{CONTEXT}.currentTime") == at,
+          f"a hidden page sounds nothing: its sound stands still ({state})")
     tools.evaluate("__hide(false)")
     time.sleep(1)
     passes = tools.evaluate("__reads") - later
     check(passes > 20, f"shown again, the game goes on ({passes} passes in 1 s)")
-    now = tools.evaluate(f"[!{MUSIC}.paused, {MUSIC}.currentTime]")
-    check(now[0] and now[1] >= at, f"shown again, the music goes on from where it was ({at:.2f} s, now {now[1]:.2f} s)")
+    now = tools.evaluate(f"[{CONTEXT}.state, {CONTEXT}.currentTime]")
+    check(now[0] == "running" and at < now[1] < at + 1.5,
+          f"shown again, the sound goes on from where it stood ({at:.2f} s, now {now[1]:.2f} s)")
 
 
 def frozen_and_resumed(tools):
@@ -141,7 +149,7 @@ def frozen_and_resumed(tools):
     reads = tools.evaluate("__reads")
     time.sleep(0.5)
     check(tools.evaluate("__reads") > reads, "a page frozen and resumed plays on")
-    check(bool(wait(tools, f"!{MUSIC}.paused", 3)), "a page frozen and resumed has its music back")
+    check(bool(wait(tools, RUNNING, 3)), "a page frozen and resumed has its sound back")
 
 
 def main():
@@ -163,7 +171,7 @@ def main():
         tools.call("Page.navigate", url=base + f"index.html?time={FIXED_TIME}")
         check(bool(wait(tools, "typeof Module !== 'undefined' && !!Module.calledRun", 60)), "the game starts")
         tools.evaluate("Module.onKeyboardRead = () => ++__reads; true")
-        # The title music asks to play with no key or touch yet: held back, for some seconds.
+        # No key or touch yet, for some seconds: sound held back.
         time.sleep(4)
         check(not uncaught(tools), f"no sound call throws before the first touch ({uncaught(tools)})")
         single_download(tools, served)
