@@ -18,9 +18,10 @@ target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/incl
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
 set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
 target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/libz.a)
-# Emscripten's SDL puts the frames on the page's canvas, its mixer plays
-# through the browser, which decodes the sounds and the music preloaded with
-# data/; the game decodes its pictures itself (platform/web/picture_file.cpp).
+# Emscripten's SDL puts the frames on the page's canvas and its mixer plays
+# through the browser's Web Audio, which decodes the sounds and the music of
+# data/ as the game loads them (the page's noAudioDecoding); the game decodes
+# its pictures itself (platform/web/picture_file.cpp).
 # Every wait of the console layer is an emscripten_sleep, which ASYNCIFY turns
 # into a return to the browser.
 target_link_options(pellorix PRIVATE
