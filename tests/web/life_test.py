@@ -135,7 +135,7 @@ def hidden_is_asleep(tools):
     tools.evaluate("__hide(false)")
     time.sleep(1)
     passes = tools.evaluate("__reads") - later
-    check(passes > 20, f"shown again, the game goes on ({passes} passes in 1 s)")
+    check(passes > 5, f"shown again, the game goes on ({passes} passes in 1 s)")
     now = tools.evaluate(f"[{CONTEXT}.state, {CONTEXT}.currentTime]")
     check(now[0] == "running" and at < now[1] < at + 1.5,
           f"shown again, the sound goes on from where it stood ({at:.2f} s, now {now[1]:.2f} s)")

@@ -146,9 +146,9 @@ class Game:
     def reads(self):
         return self.tools.evaluate("window.__reads")
 
-    def wait_reads(self, n, timeout=10):
-        """Waits for n more controller samples."""
-        target = self.reads() + n
+    def wait_reads(self, n, timeout=10, since=None):
+        """Waits for n more controller samples (than there were at since)."""
+        target = (self.reads() if since is None else since) + n
         deadline = time.time() + timeout
         while self.reads() < target:
             if time.time() > deadline:
@@ -157,8 +157,11 @@ class Game:
 
     def tap(self, button, samples=4):
         x, y = self.touch.centre(f"[data-button={button}]")
+        # Counted from before the finger is down: on a busy machine the
+        # samples that see it may come before this side looks again.
+        before = self.reads()
         self.touch.down(1, x, y)
-        self.wait_reads(samples)
+        self.wait_reads(samples, since=before)
         self.touch.up(1)
         self.wait_reads(4)
 
