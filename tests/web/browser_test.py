@@ -458,6 +458,7 @@ def play(page, snaps, url, site_data):
     tools.call("Page.enable")
     tools.call("Runtime.addBinding", name="pellorixHeld")
     tools.call("Page.addScriptToEvaluateOnNewDocument", source=READ_BACKS)
+    tools.call("Log.enable")
     tools.call("Page.navigate", url=url)
 
     # The banner: its blue title line and its yellow second line, for 1.5 s.
@@ -548,6 +549,9 @@ def play(page, snaps, url, site_data):
     reads = tools.evaluate("__readBacks")
     check(not reads, f"no canvas is read back, from the banner to a screenshot in a game ({len(reads)} read: "
           f"{sorted(set(reads))})")
+    warned = [e for e in tools.events if e.get("method") == "Log.entryAdded"
+              and "willReadFrequently" in e["params"]["entry"].get("text", "")]
+    check(not warned, f"the browser warns of no canvas read back ({len(warned)} warnings)")
     page.press("SELECT")
     ended = None
     deadline = time.time() + 5
