@@ -16,6 +16,8 @@ uint64_t thread_cpu_ns();
 // only notes the thread's CPU time, so that a menu's passes are timed from one
 // read to the next.
 std::vector<uint64_t>& wait_marks();
+// The wait that does so, set as the console clock's (set_tick_wait).
+void unpaced_tick(uint64_t& last_tick);
 
 // The screen as the title menu opens it, and an off-screen surface of its
 // format: a pass drawn there is the same work, and its SDL_Flip does nothing.

@@ -14,6 +14,7 @@
 
 #include "bench/bench.h"
 #include "bench/program_runs.h"
+#include "platform/console/clock.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     // the benchmark out; --program FILE runs another build of the program
     // (an earlier one, to compare). The rest is Google Benchmark's.
     bool programs = true, in_process = true, short_runs = false;
+    set_tick_wait(unpaced_tick);
     std::string program = PELLORIX_BIN;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {

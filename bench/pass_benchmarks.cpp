@@ -14,7 +14,7 @@
 #include "platform/console/controller.h"
 #include "platform/console/ctrl.h"
 #include "platform/console/display.h"
-#include "platform/desktop/window.h"
+#include "platform/host/window.h"
 
 namespace {
 

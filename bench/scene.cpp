@@ -3,7 +3,7 @@
 #include "bench/bench.h"
 #include "game/partie.h"
 #include "platform/console/display.h"
-#include "platform/desktop/window.h"
+#include "platform/host/window.h"
 
 const Screens& screens() {
     static Screens s;

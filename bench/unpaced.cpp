@@ -1,5 +1,5 @@
-// The console layer's waits for the next 60 Hz tick, taken out of the
-// benchmark's link (--wrap): every pass runs at once after the last.
+// The console layer's waits for the next 60 Hz tick, replaced in the
+// benchmark (set_tick_wait): every pass runs at once after the last.
 #include <time.h>
 
 #include <chrono>
@@ -23,8 +23,7 @@ std::vector<uint64_t>& wait_marks() {
     return marks;
 }
 
-// wait_for_next_tick(uint64_t&)
-extern "C" void __wrap__Z18wait_for_next_tickRm(uint64_t& last_tick) {
+void unpaced_tick(uint64_t& last_tick) {
     ++last_tick;
     wait_marks().push_back(thread_cpu_ns());
 }

@@ -9,7 +9,7 @@
 #include "game/resources.h"
 #include "platform/console/ctrl.h"
 #include "platform/console/display.h"
-#include "platform/pspfrequence.h"
+#include "startup/pspfrequence.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The bold 8 x 8 letters of the startup text. tools/make_data.py reads this table
 // too, so the button and title lettering in data/ is drawn from the same glyphs.
-#include "debug_font.h"
+#include "platform/console/debug_font.h"
 
 const uint8_t debug_font[debug_font_count][8] = {
     {  // ' '

@@ -8,7 +8,7 @@
 #include "platform/console/debug_font.h"
 #include "platform/console/display.h"
 #include "platform/seams/trace.h"
-#include "platform/desktop/window.h"
+#include "platform/host/window.h"
 
 namespace {
 constexpr int glyph_size = 8;

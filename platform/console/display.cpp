@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/console/clock.h"
-#include "platform/desktop/frame_capture.h"
+#include "platform/host/frame_capture.h"
 #include "platform/seams/trace.h"
 
 namespace {

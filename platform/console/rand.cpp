@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/wraps/wraps.h"
+
 namespace {
 constexpr int state_words = 31;
 constexpr int separation = 3;

@@ -6,10 +6,6 @@
 #pragma once
 #include <cstdint>
 
-// The build links every call of rand() and srand() to these.
-extern "C" int __wrap_rand(void);
-extern "C" void __wrap_srand(unsigned seed);
-
 // One generator's state, for the console layer's own use and for tests.
 struct Rand_state {
     int32_t words[31];

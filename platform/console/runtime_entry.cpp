@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "platform/console/argument_block.h"
-#include "platform/desktop/command_line.h"
+#include "platform/host/command_line.h"
 #include "platform/console/controller.h"
-#include "platform/desktop/game_folder.h"
+#include "platform/host/game_folder.h"
 #include "platform/seams/recording.h"
 #include "platform/console/runtime.h"
 #include "platform/seams/trace.h"
-#include "platform/desktop/window.h"
+#include "platform/host/window.h"
 
 namespace {
 // The console gives its main thread 256 KiB; here the window's GPU driver

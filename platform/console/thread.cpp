@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "platform/console/clock.h"
-#include "platform/desktop/gamepad.h"
+#include "platform/host/gamepad.h"
 #include "platform/seams/trace.h"
 
 int sceKernelDelayThread(unsigned int delay_us) {

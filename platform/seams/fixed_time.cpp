@@ -2,9 +2,10 @@
 
 #include <atomic>
 
+#include "platform/wraps/wraps.h"
+
 // The build links every call of time() to __wrap_time, and __real_time to the
-// C library's own.
-extern "C" time_t __real_time(time_t* result);
+// C library's own (platform/wraps/wraps.h).
 
 namespace {
 std::atomic<bool> fixed{false};

@@ -15,10 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/desktop/blit_clip.h"
-
-extern "C" int __real_SDL_SetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha);
-extern "C" void __real_SDL_FreeSurface(SDL_Surface* surface);
+#include "platform/host/blit_clip.h"
+#include "platform/wraps/wraps.h"
 
 namespace {
 // The browser's SDL keeps a surface's alpha to itself.
@@ -73,12 +71,12 @@ void copy(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Re
 }
 }  // namespace
 
-extern "C" int __wrap_SDL_SetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha) {
+int __wrap_SDL_SetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha) {
     if (surface) surface_alpha[surface] = (flag & SDL_SRCALPHA) ? alpha : SDL_ALPHA_OPAQUE;
     return __real_SDL_SetAlpha(surface, flag, alpha);
 }
 
-extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
+int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
     if (!src || !dst || !in_memory(src) || !in_memory(dst)) return -1;
     SDL_Rect from, to;
     if (!clip_blit(src, srcrect, SDL_Rect{0, 0, Uint16(dst->w), Uint16(dst->h)}, dstrect, from, to)) return 0;
@@ -104,8 +102,10 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Sur
 }
 
 // As SDL 1.2: the rectangle (the whole surface when null) clipped to the
-// surface, and the part filled written back into it.
-extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color) {
+// surface, and the part filled written back into it, though the browser's
+// SDL calls it const: it is always the game's own.
+int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_Rect* rect, Uint32 color) {
+    SDL_Rect* dstrect = const_cast<SDL_Rect*>(rect);
     if (!dst || !in_memory(dst)) return -1;
     int x0 = 0, y0 = 0, x1 = dst->w, y1 = dst->h;
     if (dstrect) {
@@ -129,7 +129,7 @@ extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 c
 }
 
 // A surface made later at the same address starts anew.
-extern "C" void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
+void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
     surface_alpha.erase(surface);
     partly_clear.erase(surface);
     __real_SDL_FreeSurface(surface);

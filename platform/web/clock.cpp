@@ -55,19 +55,12 @@ void align_ticks_with(double frame_ms) {
 }
 }  // namespace
 
-uint64_t tick_time(uint64_t tick) { return tick * 1000000 / ticks_per_second; }
-
 uint64_t console_now_us() { return console_us(emscripten_get_now()); }
 
-uint64_t first_tick_after(uint64_t us) { return us * ticks_per_second / 1000000 + 1; }
-
-void wait_for_next_tick(uint64_t& last_tick) {
+void pace_to_next_tick(uint64_t& last_tick) {
     count_pass();
     if (!aligned) align_ticks_with(next_animation_frame_ms());
-    uint64_t tick = first_tick_after(console_now_us());
-    if (tick <= last_tick) tick = last_tick + 1;
-    last_tick = tick;
-    const uint64_t target = tick_time(tick);
+    const uint64_t target = tick_time(claim_next_tick(console_now_us(), last_tick));
     // A tick already due (after a pass that took too long) comes at once, as on the desktop.
     for (uint64_t now = console_now_us(); now < target; now = console_us(next_animation_frame_ms())) {
     }

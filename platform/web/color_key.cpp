@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-extern "C" int __real_SDL_SetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key);
+#include "platform/wraps/wraps.h"
 
 namespace {
 // Marks a picture already keyed; a picture loaded later, even at the same
@@ -17,7 +17,7 @@ std::unordered_map<SDL_Surface*, Uint32> keys;
 constexpr Uint32 rgb(Uint32 pixel) { return pixel & 0x00FFFFFF; }
 }  // namespace
 
-extern "C" int __wrap_SDL_SetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key) {
+extern "C" int __wrap_SDL_SetColorKey(SDL_Surface* surface, int flag, Uint32 key) {
     if (!surface || !(flag & SDL_SRCCOLORKEY)) return __real_SDL_SetColorKey(surface, flag, key);
     auto known = keys.find(surface);
     if ((surface->flags & keyed_flag) && known != keys.end() && known->second == rgb(key)) return 0;

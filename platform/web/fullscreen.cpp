@@ -1,5 +1,5 @@
 // The web edition has no fullscreen keys: the page is the browser's to size.
-#include "platform/desktop/fullscreen.h"
+#include "platform/host/fullscreen.h"
 
 void want_fullscreen(bool) {}
 bool fullscreen_wanted() { return false; }

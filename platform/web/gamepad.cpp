@@ -1,4 +1,4 @@
-#include "platform/desktop/gamepad.h"
+#include "platform/host/gamepad.h"
 
 #include <emscripten/html5.h>
 

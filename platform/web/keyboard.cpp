@@ -1,4 +1,4 @@
-#include "platform/desktop/keyboard.h"
+#include "platform/host/keyboard.h"
 
 #include <emscripten.h>
 

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/wraps/wraps.h"
+
 namespace {
 SDL_Surface* new_picture(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
@@ -85,7 +87,7 @@ SDL_Surface* load_bmp(const char* file) {
 }
 }  // namespace
 
-extern "C" SDL_Surface* __wrap_IMG_Load(const char* file) {
+SDL_Surface* __wrap_IMG_Load(const char* file) {
     if (!file) return nullptr;
     SDL_Surface* picture = ends_with(file, ".png") ? load_png(file) : ends_with(file, ".bmp") ? load_bmp(file) : nullptr;
     if (!picture) SDL_SetError("can't load the picture %s", file);

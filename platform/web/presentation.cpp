@@ -3,17 +3,15 @@
 // surface in the program's own memory, as all the pictures are: the screens
 // draw there, and a flip puts the frame on the page's canvas in one
 // putImageData; nothing is ever read back from a canvas.
-#include "platform/desktop/presentation.h"
+#include "platform/host/presentation.h"
 
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
 
-#include "platform/desktop/presented_frame.h"
-
-extern "C" int __real_SDL_Flip(SDL_Surface* screen);
-extern "C" SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+#include "platform/host/presented_frame.h"
+#include "platform/wraps/wraps.h"
 
 namespace {
 // One ImageData kept for the page's canvas, refilled at every frame.
@@ -31,19 +29,16 @@ void present(SDL_Surface* screen) {
 }
 }  // namespace
 
-extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
+int __wrap_SDL_Flip(SDL_Surface* screen) {
     if (!screen || screen != SDL_GetVideoSurface() || !screen->pixels) return __real_SDL_Flip(screen);
-    // A frame equal to the one last presented shows nothing new.
-    if (frame_presented_already(screen)) return 0;
-    frame_presented(screen);
-    present(screen);
+    if (frame_to_present(screen)) present(screen);
     return 0;
 }
 
 // Without SDL_HWSURFACE the browser's SDL gives the screen its memory at
 // once, and no lock ever fills it from the canvas. SDL 1.2 cleared a new mode
 // to black; the canvas shows it opaque.
-extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
+SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
     frame_must_present();
     SDL_Surface* screen = __real_SDL_SetVideoMode(width, height, bpp, flags & ~Uint32(SDL_HWSURFACE));
     if (screen && screen->pixels)

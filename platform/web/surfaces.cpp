@@ -9,18 +9,17 @@
 
 #include <cstring>
 
-extern "C" SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 rmask,
-                                                    Uint32 gmask, Uint32 bmask, Uint32 amask);
+#include "platform/wraps/wraps.h"
 
 // As SDL 1.2, a new surface starts cleared.
-extern "C" SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 rmask,
-                                                    Uint32 gmask, Uint32 bmask, Uint32 amask) {
+SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 rmask, Uint32 gmask,
+                                         Uint32 bmask, Uint32 amask) {
     SDL_Surface* surface =
         __real_SDL_CreateRGBSurface(flags & ~Uint32(SDL_HWSURFACE), width, height, depth, rmask, gmask, bmask, amask);
     if (surface && surface->pixels) std::memset(surface->pixels, 0, size_t(surface->pitch) * size_t(surface->h));
     return surface;
 }
 
-extern "C" int __wrap_SDL_LockSurface(SDL_Surface* surface) { return surface && surface->pixels ? 0 : -1; }
+int __wrap_SDL_LockSurface(SDL_Surface* surface) { return surface && surface->pixels ? 0 : -1; }
 
-extern "C" void __wrap_SDL_UnlockSurface(SDL_Surface*) {}
+void __wrap_SDL_UnlockSurface(SDL_Surface*) {}

@@ -1,6 +1,6 @@
 // The page's touch controls, which the page sets through pellorix_set_touch.
 #pragma once
-#include "platform/desktop/keymap.h"
+#include "platform/host/keymap.h"
 
 // What the touch controls hold, as one more pad: the console buttons at the
 // pad's places, the stick as the pad's axes (at rest when let go).

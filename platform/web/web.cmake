@@ -1,19 +1,13 @@
-# The web edition: the same screens, game and screenshot code, with the files of
-# platform/web standing in for the console, desktop or seam files of the same name.
+# The web edition: the same screens, game and screenshot code, with these files
+# of platform/web standing in for the game's files of the same name (console,
+# host or seams); the room's other sources are its own.
+set(web_stand_ins blit.cpp clock.cpp fullscreen.cpp gamepad.cpp keyboard.cpp presentation.cpp
+  runtime_entry.cpp screen_format.cpp sleep.cpp)
 set(web_deps ${CMAKE_BINARY_DIR}/deps CACHE PATH "zlib and libpng built for the browser")
 set(web_site ${CMAKE_BINARY_DIR}/site)
 
-file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
-  ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/screenshot/*.cpp)
-file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
-foreach(web_source ${web_sources})
-  get_filename_component(name ${web_source} NAME)
-  list(FILTER core_sources EXCLUDE REGEX "platform/(console|desktop|seams)/${name}$")
-endforeach()
-list(FILTER core_sources EXCLUDE REGEX "platform/(web|windows)/|platform/desktop/process_entry\\.cpp$")
-
-add_executable(pellorix ${core_sources} ${web_sources} ${CMAKE_SOURCE_DIR}/platform/desktop/process_entry.cpp)
+pellorix_edition_sources(web_sources DIR ${CMAKE_SOURCE_DIR}/platform/web STAND_INS ${web_stand_ins})
+add_executable(pellorix ${web_sources})
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/include)
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
 set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
@@ -27,11 +21,8 @@ target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/
 target_link_options(pellorix PRIVATE
   "SHELL:-s ASYNCIFY=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,ENV"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins"
-  "LINKER:--wrap=time" "LINKER:--wrap=rand" "LINKER:--wrap=srand" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit"
-  "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
-  "LINKER:--wrap=SDL_SetAlpha" "LINKER:--wrap=SDL_FreeSurface" "LINKER:--wrap=SDL_FillRect" "LINKER:--wrap=IMG_Load"
-  "LINKER:--wrap=SDL_CreateRGBSurface" "LINKER:--wrap=SDL_LockSurface" "LINKER:--wrap=SDL_UnlockSurface")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins")
+pellorix_link_wraps(pellorix PRIVATE web)
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_site}/index.html COPYONLY)
 # Recordings played and made in the page.
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js COPYONLY)

@@ -1,11 +1,11 @@
-#include "platform/desktop/game_folder.h"
+#include "platform/host/game_folder.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/desktop/user_dirs.h"
+#include "platform/host/user_dirs.h"
 
 namespace {
 std::string error_text(DWORD error) {

@@ -1,8 +1,9 @@
-#include "platform/desktop/gamepad.h"
+#include "platform/host/gamepad.h"
 
 #include <SDL.h>
 
 #include "platform/console/clock.h"
+#include "platform/host/pad_search.h"
 
 // SDL 1.2 reads pads through the system's joystick calls (winmm), counts them
 // when its joystick subsystem starts and tells nothing when one comes or goes.
@@ -24,20 +25,13 @@ constexpr Moved winmm_buttons[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {6, 4}, {7, 6
 constexpr int dpad_up = 11, dpad_down = 12, dpad_left = 13, dpad_right = 14;
 
 bool reads_at_rest(SDL_Joystick* joystick) {
-    for (int i = 0, n = SDL_JoystickNumButtons(joystick); i < n; ++i)
-        if (SDL_JoystickGetButton(joystick, i)) return false;
+    if (!pad_buttons_up(joystick)) return false;
     for (int i = 0, n = SDL_JoystickNumHats(joystick); i < n; ++i)
         if (SDL_JoystickGetHat(joystick, i) != SDL_HAT_CENTERED) return false;
     return true;
 }
 
-void search() {
-    if (pad) SDL_JoystickClose(pad);
-    pad = nullptr;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
-    if (SDL_NumJoysticks() > 0) pad = SDL_JoystickOpen(0);
-}
+void search() { pad = search_pads(pad); }
 }  // namespace
 
 void gamepad_watch(const std::string&) { started = false; }

@@ -1,3 +1,3 @@
-#include "platform/null_device.h"
+#include "startup/null_device.h"
 
 const char* const null_device = "NUL";

@@ -1,18 +1,15 @@
-#include "platform/desktop/presentation.h"
+#include "platform/host/presentation.h"
 
 #include <SDL.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/desktop/presented_frame.h"
+#include "platform/host/presented_frame.h"
 
-#include "platform/desktop/fullscreen.h"
+#include "platform/host/fullscreen.h"
 #include "platform/windows/scaled_window.h"
-
-extern "C" int __real_SDL_Flip(SDL_Surface* screen);
-extern "C" SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
-extern "C" SDL_Surface* __real_SDL_GetVideoSurface(void);
+#include "platform/wraps/wraps.h"
 
 // SDL 1.2 shows a mode at its own size and cannot scale it. In a real window
 // the screens draw into a frame of the console's size, which is the video
@@ -28,17 +25,9 @@ Uint32 frame_flags = 0;
 int desktop_w = 0, desktop_h = 0;
 bool fullscreen_refused = false;
 
-size_t frame_bytes(const SDL_Surface* s) { return size_t(s->pitch) * size_t(s->h); }
-
 bool scaled() {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     return !(driver && std::strcmp(driver, "dummy") == 0);
-}
-
-void clear(SDL_Surface* s) {
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-    if (s->pixels) std::memset(s->pixels, 0, frame_bytes(s));
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
 bool same_layout(const SDL_Surface* a, const SDL_Surface* b) {
@@ -84,12 +73,7 @@ extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) { return frame ? frame 
 
 extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
     if (!screen || screen != __wrap_SDL_GetVideoSurface()) return __real_SDL_Flip(screen);
-    const bool locked = SDL_MUSTLOCK(screen);
-    if (locked && SDL_LockSurface(screen) != 0) return __real_SDL_Flip(screen);
-    const bool same = frame_presented_already(screen);
-    if (!same) frame_presented(screen);
-    if (locked) SDL_UnlockSurface(screen);
-    if (same) return 0;
+    if (!frame_to_present(screen)) return 0;
     if (!frame) return __real_SDL_Flip(screen);
     scale_into_window();
     return __real_SDL_Flip(window);
@@ -101,7 +85,7 @@ extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, 
     frame_must_present();
     if (!scaled()) {
         SDL_Surface* screen = __real_SDL_SetVideoMode(width, height, bpp, flags);
-        if (screen) clear(screen);
+        if (screen) clear_frame(screen);
         return screen;
     }
     if (desktop_w == 0) {
@@ -121,7 +105,7 @@ extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, 
     const SDL_PixelFormat* f = window->format;
     if (!frame) frame = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, f->Rmask, f->Gmask, f->Bmask, 0);
     if (!frame) return nullptr;
-    clear(frame);
+    clear_frame(frame);
     return frame;
 }
 

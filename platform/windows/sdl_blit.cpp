@@ -1,12 +1,11 @@
-#include "platform/desktop/sdl_blit.h"
+#include "platform/host/sdl_blit.h"
 
-#include "platform/desktop/blit_clip.h"
-
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
+#include "platform/host/blit_clip.h"
+#include "platform/wraps/wraps.h"
 
 // SDL 1.2 blends a picture's own alpha channel with other rounding than the
 // SDL the Linux edition runs on (SDL2, under sdl12-compat). The Windows
-// edition's blits that SDL would do (platform/desktop/blit.cpp hands them
+// edition's blits that SDL would do (platform/linux/blit.cpp hands them
 // to sdl_blit) blend such pictures as SDL2 does: a channel moves
 // ((source - screen) * alpha) >> 8 towards the source, the shift rounding
 // down, and an opaque pixel is the source's.

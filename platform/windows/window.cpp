@@ -1,12 +1,9 @@
-#include "platform/desktop/window.h"
+#include "platform/host/window.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console/display.h"
-#include "platform/desktop/fullscreen.h"
-#include "platform/desktop/options.h"
-#include "platform/desktop/presentation.h"
+#include "platform/host/options.h"
 #include "platform/windows/scaled_window.h"
 
 namespace {
@@ -25,11 +22,3 @@ void set_desktop_defaults() {
 }
 
 int window_scale() { return scale ? scale : default_scale; }
-
-SDL_Surface* open_console_window() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    SDL_WM_SetCaption("Pellorix", "Pellorix");
-    SDL_Surface* screen = SDL_SetVideoMode(display_width, display_height, 32, SDL_SWSURFACE);
-    apply_fullscreen();
-    return screen;
-}

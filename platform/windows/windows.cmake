@@ -1,20 +1,12 @@
-# The Windows edition: the same screens, game and screenshot code, with the files
-# of platform/windows standing in for the platform, console, desktop or seam
-# files of the same name.
+# The Windows edition: the same screens, game and screenshot code, with these
+# files of platform/windows standing in for the game's files of the same name
+# (start-up, host or seams); the room's other sources are its own.
+set(windows_stand_ins fixed_time.cpp game_folder.cpp gamepad.cpp null_device.cpp presentation.cpp
+  process_entry.cpp sdl_blit.cpp user_dirs.cpp window.cpp)
 set(windows_deps ${CMAKE_SOURCE_DIR}/build-win/deps CACHE PATH "the libraries built by tools/windows_deps.sh")
 
-file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.cpp
-  ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/screenshot/*.cpp)
-file(GLOB windows_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/windows/*.cpp)
-list(APPEND core_sources ${CMAKE_SOURCE_DIR}/platform/windows/time64.c)
-foreach(windows_source ${windows_sources})
-  get_filename_component(name ${windows_source} NAME)
-  list(FILTER core_sources EXCLUDE REGEX "platform/((console|desktop|seams)/)?${name}$")
-endforeach()
-list(FILTER core_sources EXCLUDE REGEX "platform/web/|platform/windows/.*\\.cpp$")
-
-add_executable(pellorix WIN32 ${core_sources} ${windows_sources})
+pellorix_edition_sources(windows_sources DIR ${CMAKE_SOURCE_DIR}/platform/windows STAND_INS ${windows_stand_ins})
+add_executable(pellorix WIN32 ${windows_sources})
 set_target_properties(pellorix PROPERTIES OUTPUT_NAME Pellorix)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
   ${windows_deps}/include/SDL ${windows_deps}/include)
@@ -31,11 +23,8 @@ target_link_directories(pellorix PRIVATE ${windows_deps}/lib)
 # DLL of the compiler's.
 target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
 target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++)
-# One rand() for every edition (platform/console/rand.cpp).
-target_link_options(pellorix PRIVATE "LINKER:--wrap=rand" "LINKER:--wrap=srand")
-target_link_options(pellorix PRIVATE "LINKER:--wrap=SDL_GetVideoSurface" "LINKER:--wrap=SDL_Flip" "LINKER:--wrap=SDL_SetVideoMode"
-  "LINKER:--wrap=SDL_UpperBlit" "LINKER:--wrap=SDL_FillRect"
-  "LINKER:--undefined=module_info")
+pellorix_link_wraps(pellorix PRIVATE windows)
+target_link_options(pellorix PRIVATE "LINKER:--undefined=module_info")
 
 # What the loader makes of a picture, for tests/windows/run.sh to compare with SDL_image's.
 add_executable(picture_dump EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/windows/picture_dump.cpp

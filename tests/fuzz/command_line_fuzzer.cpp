@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/command_line.h"
-#include "platform/desktop/options.h"
+#include "platform/host/command_line.h"
+#include "platform/host/options.h"
 
 namespace {
 // HOME and the XDG folders point into a folder of the fuzzer's own, holding

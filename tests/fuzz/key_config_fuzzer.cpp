@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/key_config.h"
+#include "platform/host/key_config.h"
 
 namespace {
 [[noreturn]] void broken(const char* what) {

@@ -12,9 +12,7 @@
 
 #include "game/picture.h"
 #include "tests/support/screen_test.h"
-
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
-extern "C" int __real_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color);
+#include "platform/wraps/wraps.h"
 
 namespace {
 

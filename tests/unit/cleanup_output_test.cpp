@@ -1,4 +1,4 @@
-#include "platform/cleanup_output.h"
+#include "startup/cleanup_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

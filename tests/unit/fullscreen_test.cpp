@@ -1,8 +1,8 @@
 // F11 and Alt+Enter: they switch what the window should be, the Enter of
 // Alt+Enter never reaches the controller, and the window follows what is
 // wanted even after a video mode is set again.
-#include "platform/desktop/fullscreen.h"
-#include "platform/desktop/presentation.h"
+#include "platform/host/fullscreen.h"
+#include "platform/host/presentation.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

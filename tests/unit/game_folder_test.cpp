@@ -1,6 +1,6 @@
 // Where the program works: beside itself from a build folder, in the
 // player's game folder when installed or when its folder can't be written.
-#include "platform/desktop/game_folder.h"
+#include "platform/host/game_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/desktop/user_dirs.h"
+#include "platform/host/user_dirs.h"
 #include "tests/support/run_program.h"
 
 using test_support::file_exists;

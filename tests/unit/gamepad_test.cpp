@@ -2,7 +2,7 @@
 // virtual joysticks, under the sdl12-compat the program runs on; what the
 // system reports of its input devices is a folder of the test's own, where the
 // test makes and removes device nodes.
-#include "platform/desktop/gamepad.h"
+#include "platform/host/gamepad.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

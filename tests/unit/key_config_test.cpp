@@ -1,6 +1,6 @@
 // keys.conf: the keys it gives, the defaults it leaves, and the lines it
 // can't read, each reported with its line and left out whole.
-#include "platform/desktop/key_config.h"
+#include "platform/host/key_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Keyboard and gamepad state to the console's controller sample.
-#include "platform/desktop/keymap.h"
+#include "platform/host/keymap.h"
 
 #include <gtest/gtest.h>
 

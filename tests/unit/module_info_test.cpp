@@ -1,4 +1,4 @@
-#include "platform/module_info.h"
+#include "startup/module_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The command line's options: what each sets, and a table of wrong ones.
-#include "platform/desktop/options.h"
+#include "platform/host/options.h"
 
 #include <gtest/gtest.h>
 

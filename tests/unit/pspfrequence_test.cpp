@@ -1,4 +1,4 @@
-#include "platform/pspfrequence.h"
+#include "startup/pspfrequence.h"
 
 #include <gtest/gtest.h>
 

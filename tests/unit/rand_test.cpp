@@ -5,9 +5,7 @@
 #include <cstdlib>
 
 #include "platform/console/rand.h"
-
-extern "C" int __real_rand(void);
-extern "C" void __real_srand(unsigned seed);
+#include "platform/wraps/wraps.h"
 
 namespace {
 

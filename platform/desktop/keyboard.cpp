@@ -1,5 +1,0 @@
-#include "platform/desktop/keyboard.h"
-
-const Uint8* keyboard_state(int* count) { return SDL_GetKeyState(count); }
-
-int key_index(SDLKey key) { return int(key); }

@@ -1,7 +1,0 @@
-#include "platform/desktop/sdl_blit.h"
-
-extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
-
-int sdl_blit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
-    return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
-}

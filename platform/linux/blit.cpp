@@ -1,0 +1,108 @@
+#include "platform/host/blit.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/host/blit_clip.h"
+#include "platform/host/sdl_blit.h"
+#include "platform/wraps/wraps.h"
+
+namespace {
+
+// Whole bytes of red, green and blue and no alpha channel, in reach.
+bool plain(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    return !f->palette && !f->Amask && !f->Rloss && !f->Gloss && !f->Bloss && !SDL_MUSTLOCK(s) && !s->locked &&
+           s->pixels;
+}
+
+bool whole_bytes(const SDL_PixelFormat* f) { return f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0; }
+
+bool plain_words(const SDL_Surface* s) { return s->format->BytesPerPixel == 4 && plain(s); }
+
+bool same_layout(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
+    return a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask;
+}
+
+Uint32* row(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+}
+
+// As SDL blends a picture of 24-bit pixels by its surface alpha onto the
+// screen: each channel moves (source - screen) * alpha / 255 towards the
+// source, the division truncating, and the bits outside red, green and blue
+// end at 0.
+void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
+    // How far a channel moves, for each difference from -255 to 255.
+    int moves[511];
+    for (int difference = -255; difference <= 255; ++difference)
+        moves[difference + 255] = difference * src->format->alpha / 255;
+    // Channels are whole bytes: where each lies in a pixel of either side,
+    // its bytes lowest first.
+    const SDL_PixelFormat &sf = *src->format, &df = *dst->format;
+    const int in_at[3] = {sf.Rshift / 8, sf.Gshift / 8, sf.Bshift / 8};
+    const int out_at[3] = {df.Rshift / 8, df.Gshift / 8, df.Bshift / 8};
+    for (int y = 0; y < from.h; ++y) {
+        const Uint8* in = static_cast<const Uint8*>(src->pixels) + (from.y + y) * src->pitch + from.x * 3;
+        Uint8* out = reinterpret_cast<Uint8*>(row(dst, to.x, to.y + y));
+        for (int x = 0; x < from.w; ++x, in += 3, out += 4) {
+            Uint8 mixed[4] = {};
+            for (int c = 0; c < 3; ++c) {
+                const int d = out[out_at[c]];
+                mixed[out_at[c]] = Uint8(moves[in[in_at[c]] - d + 255] + d);
+            }
+            std::memcpy(out, mixed, 4);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
+    if (!src || !dst || src == dst || !plain(src) || !plain_words(dst))
+        return sdl_blit(src, srcrect, dst, dstrect);
+    const SDL_PixelFormat* f = src->format;
+    const bool keyed = src->flags & SDL_SRCCOLORKEY, blended = src->flags & SDL_SRCALPHA;
+    // Blended by a surface alpha of 0, a picture leaves every pixel as it
+    // was: the game hides what is gone that way.
+    const bool hidden = blended && f->alpha == SDL_ALPHA_TRANSPARENT;
+    const bool copied = !blended && f->BytesPerPixel == 4 && same_layout(f, dst->format);
+    // A picture of 24-bit pixels (the life bar): SDL rounds a 32-bit one otherwise.
+    const bool mixed = blended && !keyed && f->alpha != SDL_ALPHA_OPAQUE && f->BytesPerPixel == 3 &&
+                       whole_bytes(f) && whole_bytes(dst->format) && SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    if (!hidden && !copied && !mixed) return sdl_blit(src, srcrect, dst, dstrect);
+
+    SDL_Rect from, to;
+    if (!clip_blit(src, srcrect, dst->clip_rect, dstrect, from, to) || hidden) return 0;
+    if (mixed) {
+        blend(src, from, dst, to);
+        return 0;
+    }
+    // As SDL's keyed copy: the key is compared in all 32 bits, and what is
+    // drawn loses the bits outside red, green and blue.
+    const Uint32 rgb = f->Rmask | f->Gmask | f->Bmask, key = f->colorkey;
+    for (int y = 0; y < from.h; ++y) {
+        const Uint32* in = row(src, from.x, from.y + y);
+        Uint32* out = row(dst, to.x, to.y + y);
+        if (!keyed) {
+            std::memcpy(out, in, size_t(from.w) * 4);
+            continue;
+        }
+        for (int x = 0; x < from.w; ++x)
+            if (in[x] != key) out[x] = in[x] & rgb;
+    }
+    return 0;
+}
+
+extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color) {
+    if (dstrect || !dst || !plain_words(dst)) return __real_SDL_FillRect(dst, dstrect, color);
+    const SDL_Rect& c = dst->clip_rect;
+    if (c.w == 0 || c.h == 0) return 0;
+    // One row word by word, the others copies of it: libc's copy is the fastest store there is.
+    Uint32* first = row(dst, c.x, c.y);
+    std::fill_n(first, c.w, color);
+    for (int y = 1; y < c.h; ++y) std::memcpy(row(dst, c.x, c.y + y), first, size_t(c.w) * 4);
+    return 0;
+}

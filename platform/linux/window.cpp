@@ -1,0 +1,19 @@
+#include "platform/host/window.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host/options.h"
+
+void set_window_scale(int scale) { setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 0); }
+
+void set_desktop_defaults() {
+    // Crisp pixels at twice the console's size; pads in the layout the keymap knows.
+    // A window no one sees (SDL's dummy driver, for headless runs) stays at the
+    // console's size: twice as large is four times the work at every present.
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (!driver || std::strcmp(driver, "dummy") != 0) set_window_scale(default_scale);
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+}

@@ -1,3 +1,0 @@
-#include "platform/null_device.h"
-
-const char* const null_device = "/dev/null";

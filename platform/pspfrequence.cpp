@@ -1,5 +1,0 @@
-#include "platform/pspfrequence.h"
-
-#include "platform/console/power.h"
-
-int pspfrequence(int frequency) { return scePowerSetClockFrequency(frequency, frequency, frequency / 2); }

@@ -1,0 +1,6 @@
+# The calls the Linux edition takes over at link time (wraps.h says each one's why).
+set(edition_wraps
+  time                            # a script's or a recording's fixed time
+  rand srand                      # the one generator of every edition
+  SDL_Flip SDL_SetVideoMode       # no present of an unchanged frame; a new mode starts black
+  SDL_UpperBlit SDL_FillRect)     # the screens' blits and fills in their own layout

@@ -1,0 +1,8 @@
+# The calls the Windows edition takes over at link time (wraps.h says each one's
+# why). time() is not among them: MinGW makes it an inline call of _time64,
+# which the program carries itself (platform/windows/time64.c).
+set(edition_wraps
+  rand srand                      # the one generator of every edition
+  SDL_GetVideoSurface             # the frame the screens draw into, which each flip scales
+  SDL_Flip SDL_SetVideoMode       # no present of an unchanged frame; a new mode starts black
+  SDL_UpperBlit SDL_FillRect)     # the screens' blits and fills in their own layout

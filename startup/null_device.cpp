@@ -1,0 +1,3 @@
+#include "startup/null_device.h"
+
+const char* const null_device = "/dev/null";
