@@ -160,6 +160,7 @@ class Game:
         # Counted from before the finger is down: on a busy machine the
         # samples that see it may come before this side looks again.
         before = self.reads()
+        self.tools.evaluate(f"window.__lift = {before + samples + 1}; true")
         self.touch.down(1, x, y)
         self.wait_reads(samples, since=before)
         self.touch.up(1)
@@ -200,7 +201,12 @@ def play_by_touch(page, snaps, data):
     title = page.wait_for(lambda f: not differing(f, snaps["title"]), 30, 0.1)
     if not check(title is not None, "portrait: the title menu shown, as on the desktop"):
         compare("title menu", page.canvas(), snaps["title"])
-    tools.evaluate("window.__reads = 0; Module.onKeyboardRead = () => { ++window.__reads; }; true")
+    # A tap's finger is lifted by the page at the sample wanted (before the
+    # touch controls are read for it), as the keyboard tests let a key go:
+    # this side's own lift comes too late on a busy machine.
+    tools.evaluate("window.__reads = 0; window.__lift = 0; Module.onKeyboardRead = () => {"
+                   " if (++window.__reads === window.__lift) { window.__lift = 0;"
+                   " Module._pellorix_set_touch(0, 128, 128); } }; true")
     game.tap("DOWN")
     check(differing(page.settle(), snaps["title"]) != [], "touch DOWN lights Exit")
     game.tap("UP")
