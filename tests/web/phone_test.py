@@ -160,7 +160,7 @@ class Game:
         # Counted from before the finger is down: on a busy machine the
         # samples that see it may come before this side looks again.
         before = self.reads()
-        self.tools.evaluate(f"window.__lift = {before + samples + 1}; true")
+        self.tools.evaluate(f"window.__tapSamples = {samples}; true")
         self.touch.down(1, x, y)
         self.wait_reads(samples, since=before)
         self.touch.up(1)
@@ -204,7 +204,10 @@ def play_by_touch(page, snaps, data):
     # A tap's finger is lifted by the page at the sample wanted (before the
     # touch controls are read for it), as the keyboard tests let a key go:
     # this side's own lift comes too late on a busy machine.
-    tools.evaluate("window.__reads = 0; window.__lift = 0; Module.onKeyboardRead = () => {"
+    tools.evaluate("window.__reads = 0; window.__lift = 0; window.__tapSamples = 0;"
+                   " window.addEventListener('touchstart', () => { if (window.__tapSamples) {"
+                   " window.__lift = window.__reads + window.__tapSamples + 1; window.__tapSamples = 0; } }, true);"
+                   " Module.onKeyboardRead = () => {"
                    " if (++window.__reads === window.__lift) { window.__lift = 0;"
                    " Module._pellorix_set_touch(0, 128, 128); } }; true")
     game.tap("DOWN")
