@@ -407,8 +407,11 @@ def replaced_by_new_build(page, snaps, served, port, url):
         while new and not tools.evaluate(activated) and time.time() < deadline:
             time.sleep(0.1)
         keys = tools.evaluate(names)
+        workers = tools.evaluate("navigator.serviceWorker.getRegistration().then(r => r ? ['installing', 'waiting',"
+                                 " 'active'].map(k => k + ' ' + (r[k] ? r[k].state : '-')).join(', ') : 'none')")
         check(new and keys == ["pellorix-" + new_cache],
-              f"once no page uses the last build, the page is the new build's and only its cache is kept ({keys})")
+              "once no page uses the last build, the page is the new build's and only its cache is kept "
+              f"(the page {'new' if new else 'old'}, caches {keys}, workers: {workers})")
         check(page.wait_for(lambda f: not differing(f, snaps["title"]), 30, 0.1) is not None,
               "the new build starts: the title menu")
     finally:
