@@ -365,7 +365,7 @@ def offline_start(page, snaps, server, url):
     check(title is not None, "network off, server gone: the page starts again and shows the title menu")
 
 
-def replaced_by_new_build(page, snaps, served, port, url):
+def replaced_by_new_build(page, snaps, served, port, url, devtools_port):
     """A new build on the same address: its files come whole, once no page uses the last one."""
     tools = page.tools
     with open(os.path.join(served, "controls.js"), "a") as f:
@@ -389,15 +389,27 @@ def replaced_by_new_build(page, snaps, served, port, url):
         names = "caches.keys()"
         check(waiting and not tools.evaluate(fetched) and len(tools.evaluate(names)) == 2,
               "a new build is cached beside the last, which the open page keeps using whole")
+        # A page left for another address stays in the browser's back/forward
+        # cache, still the last build's page: only once its tab is closed does
+        # no page use the last build.
+        pages = [t["id"] for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/list"))
+                 if t["type"] == "page"]
+        fresh = tools.call("Target.createTarget", url="about:blank")["targetId"]
+        for old in pages:
+            urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/close/{old}").read()
+        target = next(t for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/list"))
+                      if t["id"] == fresh)
+        tools = page.tools = bt.DevTools(target["webSocketDebuggerUrl"])
+        for domain in ("Runtime", "Page"):
+            tools.call(f"{domain}.enable")
         new = False
         for _ in range(10):
-            tools.call("Page.navigate", url="about:blank")
-            time.sleep(0.3)
             tools.call("Page.navigate", url=url)
             page.wait_for(lambda f: True, 20)
             new = tools.evaluate(fetched)
             if new:
                 break
+            time.sleep(0.3)
         # The new worker drops the last build's cache while it activates; the
         # page, sent from the network meanwhile, is already the new build's.
         # Only the activation's end says the cache is dropped.
@@ -522,7 +534,7 @@ def main():
         play_by_touch(page, snaps, os.path.join(os.path.dirname(os.path.abspath(program)), "data"))
         offline_start(page, snaps, server, url)
         server = None
-        replaced_by_new_build(page, snaps, served, int(base.rsplit(":", 1)[1].strip("/")), url)
+        replaced_by_new_build(page, snaps, served, int(base.rsplit(":", 1)[1].strip("/")), url, port)
     finally:
         bt.stop(browser, server, work)
     return bt.verdict("web edition on a phone")
