@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 tools/install_deps.sh dpkg-dev lintian desktop-file-utils appstream
 tools/build.sh
 (cd build && cpack -G DEB >/dev/null)
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/CPackConfig.cmake)
+version=$(tools/version.sh)
 deb=build/pellorix_${version}_$(dpkg --print-architecture).deb
 
 # The checks look at the files as they would be installed.

@@ -2,31 +2,39 @@
 # Installs what is missing, builds, and runs every test: once as built, once
 # under the sanitizers. The long-play tests (label "long") have their own
 # command, in the README.
+#
+# An edition whose packages can't be installed is skipped on a developer's
+# machine, and said so in the summary at the end; under CI=true a skipped
+# edition fails the run, with its reason.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# suite, skip, and the summary said when the run ends.
+source tools/suites.sh
+
 tools/install_deps.sh xvfb x11-apps libx11-dev libxtst6 openbox dpkg-dev lintian desktop-file-utils appstream \
-    clang libclang-rt-dev
+    clang libclang-rt-dev vorbis-tools
 tools/build.sh
-status=0
-ctest --test-dir build --output-on-failure -j"$(nproc)" -LE long || status=1
+suite "unit and end-to-end tests" ctest --test-dir build --output-on-failure -j"$(nproc)" -LE long
 
 # ASan, LSan and UBSan over the same suite, with 20 s of fuzzing for each parser of
 # what players write (the controller script, keys.conf, the command line).
 tools/build_sanitize.sh
-ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -LE "long|package" || status=1
+suite "the same under the sanitizers" \
+    ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -LE "long|package|data"
 
-# The web edition in headless Chromium; skipped only when its packages can't be installed.
+# The web edition in headless Chromium.
 if tools/install_deps.sh emscripten chromium dpkg-dev python3; then
-    tests/web/run.sh || status=1
+    suite "the web edition in a browser" tests/web/run.sh
 else
-    echo "SKIPPED: the web edition's browser test (emscripten or chromium could not be installed)"
+    skip "the web edition in a browser" "emscripten or chromium could not be installed"
 fi
 
-# The Windows edition under Wine, against build/pellorix; skipped only when its packages can't be installed.
+# The Windows edition under Wine, against build/pellorix.
 if tools/install_deps.sh g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine dpkg-dev zip unzip \
         xvfb x11-apps x11-utils python3; then
-    tests/windows/run.sh || status=1
+    suite "the Windows edition under Wine" tests/windows/run.sh
 else
-    echo "SKIPPED: the Windows edition's tests under Wine (MinGW-w64 or Wine could not be installed)"
+    skip "the Windows edition under Wine" "MinGW-w64 or Wine could not be installed"
 fi
 exit "$status"

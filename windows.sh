@@ -10,7 +10,7 @@ cmake -S . -B build-win/build -DCMAKE_TOOLCHAIN_FILE=platform/windows/toolchain.
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-win/build -j2
 
-version=$(sed -n 's/^project(pellorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(tools/version.sh)
 name=Pellorix-$version-windows-x64
 stage=build-win/$name
 deps=build-win/deps
@@ -19,7 +19,7 @@ mkdir -p "$stage/licences"
 x86_64-w64-mingw32-strip -o "$stage/Pellorix.exe" build-win/build/Pellorix.exe
 
 # The DLLs the program imports, and theirs, that are ours to ship; the rest are
-# Windows' own (tests/windows/dll_check.sh checks that).
+# Windows' own (tests/windows/run.sh checks that).
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 todo=("$stage/Pellorix.exe")
 while [ ${#todo[@]} -gt 0 ]; do

@@ -19,7 +19,7 @@ int psp_main(int, char**) {
     pspfrequence(333);
     pspDebugScreenInit();
     pspDebugScreenSetTextColor(title_colour);
-    pspDebugScreenPrintf("Pellorix %s\n", "0.1");
+    pspDebugScreenPrintf("Pellorix %s\n", PELLORIX_VERSION);
     pspDebugScreenSetTextColor(loading_colour);
     pspDebugScreenPrintf("Please wait now loading !\n");
     sceKernelDelayThread(banner_time_us);

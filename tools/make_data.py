@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Draws and synthesises every file in data/.
+"""Draws and synthesises every file in data/ and the icons in desktop/icons/.
 
-Standard library only; the music goes through oggenc (vorbis-tools).
+Usage: make_data.py [OUT]
+writes OUT/data/ and OUT/desktop/icons/ (OUT defaults to the checkout itself).
+
+Standard library only; the music goes through oggenc (vorbis-tools): without
+it, everything else is still written, and the run fails naming what is missing.
 The output is the same byte for byte on every run: all randomness comes from
 fixed seeds and no file carries a timestamp.
 """
@@ -17,7 +21,8 @@ import tempfile
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DATA = os.path.join(ROOT, "data")
+# Where the files go: the checkout, or the folder given.
+OUT = ROOT
 SR = 22050
 
 
@@ -85,7 +90,7 @@ def ramp(stops, t):
 
 
 def out_path(name):
-    path = os.path.join(DATA, name)
+    path = os.path.join(OUT, "data", name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     return path
 
@@ -1342,8 +1347,11 @@ def make_music():
 
 
 def write_music():
+    """False when oggenc is missing."""
     if not shutil.which("oggenc"):
-        sys.exit("oggenc not found: install vorbis-tools to make data/audio/fond.ogg")
+        print("make_data.py: oggenc not found: data/audio/fond.ogg not made "
+              "(install vorbis-tools); everything else is written", file=sys.stderr)
+        return False
     tmp = tempfile.mkdtemp()
     try:
         wav = os.path.join(tmp, "fond.wav")
@@ -1353,6 +1361,7 @@ def write_music():
                         "-o", out_path("audio/fond.ogg"), wav], check=True)
     finally:
         shutil.rmtree(tmp)
+    return True
 
 
 # ---------------------------------------------------------------- desktop icon
@@ -1361,7 +1370,7 @@ ICON_SIZES = (32, 64, 128, 256)
 
 
 def icon_path(size):
-    path = os.path.join(ROOT, "desktop", "icons", "pellorix-%d.png" % size)
+    path = os.path.join(OUT, "desktop", "icons", "pellorix-%d.png" % size)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     return path
 
@@ -1431,6 +1440,12 @@ def write_icons():
 # ---------------------------------------------------------------- main
 
 def main():
+    global OUT
+    if len(sys.argv) > 2 or (len(sys.argv) == 2 and sys.argv[1].startswith("-")):
+        sys.exit("usage: make_data.py [OUT]: writes OUT/data/ and OUT/desktop/icons/ "
+                 "(OUT defaults to the checkout)")
+    if len(sys.argv) == 2:
+        OUT = os.path.abspath(sys.argv[1])
     menu = make_menu()
     save_png(menu, "menu.png")
     for label, at in (("PLAY", PLAY_AT), ("EXIT", EXIT_AT)):
@@ -1455,8 +1470,10 @@ def main():
         f.write(wav_bytes(make_selection(), 1))
     with open(out_path("audio/shoot.wav"), "wb") as f:
         f.write(wav_bytes(make_shoot(), 1))
-    write_music()
+    music = write_music()
     write_icons()
+    if not music:
+        sys.exit(1)
 
 
 if __name__ == "__main__":

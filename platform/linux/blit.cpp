@@ -30,15 +30,16 @@ Uint32* row(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
 }
 
-// As SDL blends a picture of 24-bit pixels by its surface alpha onto the
-// screen: each channel moves (source - screen) * alpha / 255 towards the
-// source, the division truncating, and the bits outside red, green and blue
-// end at 0.
+// As SDL 1.2, which the game was made on, blends a picture of 24-bit pixels
+// by its surface alpha onto the screen: each channel moves
+// ((source - screen) * alpha + 255) >> 8 towards the source, the shift
+// rounding down, and the bits outside red, green and blue end at 0. (SDL2
+// divides by 255 and truncates: most of the life bar one level darker.)
 void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
     // How far a channel moves, for each difference from -255 to 255.
     int moves[511];
     for (int difference = -255; difference <= 255; ++difference)
-        moves[difference + 255] = difference * src->format->alpha / 255;
+        moves[difference + 255] = (difference * src->format->alpha + 255) >> 8;
     // Channels are whole bytes: where each lies in a pixel of either side,
     // its bytes lowest first.
     const SDL_PixelFormat &sf = *src->format, &df = *dst->format;
@@ -69,7 +70,7 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Sur
     // was: the game hides what is gone that way.
     const bool hidden = blended && f->alpha == SDL_ALPHA_TRANSPARENT;
     const bool copied = !blended && f->BytesPerPixel == 4 && same_layout(f, dst->format);
-    // A picture of 24-bit pixels (the life bar): SDL rounds a 32-bit one otherwise.
+    // A picture of 24-bit pixels (the life bar), blended as SDL 1.2 blends it.
     const bool mixed = blended && !keyed && f->alpha != SDL_ALPHA_OPAQUE && f->BytesPerPixel == 3 &&
                        whole_bytes(f) && whole_bytes(dst->format) && SDL_BYTEORDER == SDL_LIL_ENDIAN;
     if (!hidden && !copied && !mixed) return sdl_blit(src, srcrect, dst, dstrect);

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/seams/controller_script.h"
@@ -11,6 +13,11 @@
 
 namespace {
 int record_fd = -1;
+// Where a failure mid-game is told: the terminal's standard error, kept
+// before the game sends its own to stderr.txt. A program with no terminal
+// (a Windows one started from Explorer) tells stderr.txt instead.
+int error_fd = -1;
+std::string record_path;
 // The line being counted: its place in the file, and what it repeats.
 off_t line_at = 0;
 long line_count = 0;
@@ -23,7 +30,34 @@ constexpr int count_width = 9;
 constexpr long max_count = 100000000 - 1;
 
 bool write_all(const std::string& text, off_t at) {
-    return pwrite(record_fd, text.data(), text.size(), at) == ssize_t(text.size());
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t wrote = pwrite(record_fd, text.data() + done, text.size() - done, at + off_t(done));
+        if (wrote <= 0) {
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote == 0) errno = ENOSPC;
+            return false;
+        }
+        done += size_t(wrote);
+    }
+    return true;
+}
+
+void close_recording() {
+    if (record_fd >= 0) close(record_fd);
+    if (error_fd >= 0) close(error_fd);
+    record_fd = error_fd = -1;
+}
+
+// A disk that fills mid-game: the recording says so once and stops, and the
+// game plays on.
+void stop_on_failure(bool written) {
+    if (written) return;
+    const std::string reason = std::strerror(errno);
+    const std::string line =
+        "pellorix: can't write the recording " + record_path + " (" + reason + "): it stops here\n";
+    if (error_fd < 0 || write(error_fd, line.data(), line.size()) != ssize_t(line.size()))
+        std::fputs(line.c_str(), stderr);
+    close_recording();
 }
 
 std::string count_text(long count) {
@@ -40,7 +74,7 @@ void start_line(const SceCtrlData& sample) {
     line_ly = sample.Ly;
     std::string line = count_text(1) + " " + buttons_text(sample.Buttons) + " " + std::to_string(sample.Lx) + " " +
                        std::to_string(sample.Ly) + "\n";
-    write_all(line, line_at);
+    stop_on_failure(write_all(line, line_at));
 }
 }  // namespace
 
@@ -63,9 +97,11 @@ std::string buttons_text(uint32_t buttons) {
 }
 
 bool record_open(const std::string& path) {
-    if (record_fd >= 0) close(record_fd);
+    close_recording();
     record_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (record_fd < 0) return false;
+    record_path = path;
+    error_fd = dup(STDERR_FILENO);
     line_count = 0;
     // The run's time, fixed from here on, seeds every game of the replay alike.
     time_t now = time(nullptr);
@@ -80,7 +116,7 @@ void record_sample(const SceCtrlData& sample) {
     if (line_count > 0 && line_count < max_count && sample.Buttons == line_buttons && sample.Lx == line_lx &&
         sample.Ly == line_ly) {
         ++line_count;
-        write_all(count_text(line_count), line_at);
+        stop_on_failure(write_all(count_text(line_count), line_at));
         return;
     }
     start_line(sample);

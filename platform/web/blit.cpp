@@ -38,10 +38,10 @@ bool has_partly_clear_pixels(SDL_Surface* s) {
     return partly_clear[s] = found;
 }
 
-// As SDL blends. By a surface alpha (of a picture without its own): each
-// channel moves (source - screen) * alpha / 255 towards the source, the
-// division truncating. By the pixels' own alpha: clear pixels are left out,
-// opaque ones copied, and the others move (source - screen) * alpha >> 8.
+// As SDL 1.2 blends. By a surface alpha (of a picture without its own): each
+// channel moves ((source - screen) * alpha + 255) >> 8 towards the source.
+// By the pixels' own alpha: clear pixels are left out, opaque ones copied,
+// and the others move (source - screen) * alpha >> 8. The shifts round down.
 void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to, int surface) {
     for (int y = 0; y < from.h; ++y) {
         const Uint8* in = pixel(src, from.x, from.y + y);
@@ -50,7 +50,7 @@ void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_R
             const int a = in[3];
             for (int c = 0; c < 3; ++c) {
                 if (surface >= 0)
-                    out[c] = Uint8(out[c] + (in[c] - out[c]) * surface / 255);
+                    out[c] = Uint8(out[c] + (((in[c] - out[c]) * surface + 255) >> 8));
                 else if (a == 255)
                     out[c] = in[c];
                 else if (a != 0)

@@ -32,7 +32,7 @@ void expect_nothing_started(const ProgramRun& run) {
 TEST(CommandLine, VersionIsOneLine) {
     ProgramRun run = run_pellorix({.args = {"--version"}});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.terminal_out, "Pellorix 0.1\n");
+    EXPECT_EQ(run.terminal_out, "Pellorix " PELLORIX_VERSION "\n");
     EXPECT_EQ(run.terminal_err, "");
     expect_nothing_started(run);
 }
@@ -43,7 +43,7 @@ TEST(CommandLine, HelpTellsTheOptionsTheKeysInForceAndWhereTheFilesGo) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.terminal_err, "");
     const std::string& help = run.terminal_out;
-    for (const char* part : {"Pellorix 0.1: ", "--fullscreen", "--scale N", "--help", "--version",
+    for (const char* part : {"Pellorix " PELLORIX_VERSION ": ", "--fullscreen", "--scale N", "--help", "--version",
                              "  CROSS       z ", "  SELECT      return v ", "  STICK_LEFT  j ", "F11 or Alt+Enter",
                              "PELLORIX_CONTROLLER=FILE", "PELLORIX_TRACE=FILE", "keys.conf"})
         EXPECT_TRUE(contains(help, part)) << "no '" << part << "' in\n" << help;

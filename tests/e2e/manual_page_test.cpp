@@ -1,4 +1,4 @@
-// The manual page (desktop/pellorix.6) against what build/pellorix --help
+// The manual page (made from desktop/pellorix.6.in) against what build/pellorix --help
 // prints: every option, with its value's name, in SYNOPSIS and OPTIONS, and
 // every environment variable in ENVIRONMENT. The page is read as man shows
 // it: font macros and escapes taken out, tags as the lines after .TP.
@@ -174,7 +174,7 @@ std::string help_text() {
 }
 
 std::map<std::string, Section> manual() {
-    return manual_sections(read_file(std::string(PELLORIX_SOURCE_DIR) + "/desktop/pellorix.6"));
+    return manual_sections(read_file(std::string(PELLORIX_BUILD_DIR) + "/desktop/pellorix.6"));
 }
 }  // namespace
 
@@ -203,4 +203,11 @@ TEST(ManualPage, NamesEveryEnvironmentVariableOfHelpInItsEnvironment) {
         for (std::string word : words_of(tag)) tagged.insert(word.substr(0, word.find('=')));
     for (const std::string& name : names)
         EXPECT_TRUE(tagged.count(name)) << "the manual's ENVIRONMENT has no entry for " << name;
+}
+
+TEST(ManualPage, ItsTitleNamesTheProgramsVersion) {
+    const std::string page = read_file(std::string(PELLORIX_BUILD_DIR) + "/desktop/pellorix.6");
+    const std::string title = page.substr(0, page.find('\n'));
+    EXPECT_EQ(title.rfind(".TH PELLORIX 6 ", 0), 0u) << title;
+    EXPECT_NE(title.find("\"Pellorix " PELLORIX_VERSION "\""), std::string::npos) << title;
 }

@@ -2,6 +2,9 @@
 // same frames at the same samples, the same screenshots, up to a cut too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -130,6 +133,33 @@ TEST(Replay, ARecordingThatCannotBeWrittenStopsTheProgramBeforeAnythingElse) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.terminal_err.find("no/such/folder/recording.txt"), std::string::npos);
     EXPECT_TRUE(run.trace_lines().empty());
+}
+
+// A disk that fills mid-game, as a limit on the size of the files the program
+// writes: the recording says so once on the terminal and stops there, whole
+// up to its last full line, and the game plays on to the script's end.
+TEST(Replay, ARecordingThatCanNoLongerBeWrittenSaysSoAndTheGamePlaysOn) {
+    std::vector<SceCtrlData> samples = {sample(0), sample(PSP_CTRL_CROSS), sample(0), sample(PSP_CTRL_CROSS)};
+    for (int i = 0; i < 150; ++i) samples.insert(samples.end(), {sample(PSP_CTRL_LEFT), sample(PSP_CTRL_RIGHT)});
+    Options options = recording("time " + std::to_string(fixed_time) + "\n" + with_snaps(samples, {}) + "exit 7\n");
+    options.file_size_limit = 2000;
+    ProgramRun run = run_pellorix(options);
+    EXPECT_EQ(run.status, 7) << "the script played to its end\n" << run.terminal_err;
+
+    const std::string told = "pellorix: can't write the recording " + run.path("recording.txt") + " (" +
+                             std::strerror(EFBIG) + ")";
+    const size_t at = run.terminal_err.find(told);
+    EXPECT_NE(at, std::string::npos) << run.terminal_err;
+    EXPECT_EQ(run.terminal_err.find(told, at + 1), std::string::npos) << "said once: " << run.terminal_err;
+    EXPECT_EQ(std::count(run.terminal_err.begin(), run.terminal_err.end(), '\n'), 1) << run.terminal_err;
+
+    std::string recorded = run.read("recording.txt");
+    EXPECT_LE(recorded.size(), size_t(options.file_size_limit));
+    recorded.resize(recorded.rfind('\n') + 1);
+    const std::vector<SceCtrlData> played = samples_of(recorded);
+    EXPECT_GT(played.size(), 20u);
+    ASSERT_LT(played.size(), samples.size());
+    for (size_t i = 0; i < played.size(); ++i) EXPECT_TRUE(same(played[i], samples[i])) << "sample " << i;
 }
 
 }  // namespace

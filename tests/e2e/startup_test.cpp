@@ -20,7 +20,7 @@ TEST(Startup, TracesClockBannerAndDelayInOrder) {
         "scePowerSetClockFrequency 333 333 166",
         "pspDebugScreenInit",
         "pspDebugScreenSetTextColor 16711680",
-        "pspDebugScreenPrintf Pellorix 0.1\\n",
+        "pspDebugScreenPrintf Pellorix " PELLORIX_VERSION "\\n",
         "pspDebugScreenSetTextColor 65535",
         "pspDebugScreenPrintf Please wait now loading !\\n",
         "sceKernelDelayThread 1500000",

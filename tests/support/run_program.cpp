@@ -8,6 +8,7 @@
 #include <png.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +217,12 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
         if (out >= 0) dup2(out, 1);
         if (nobody && (setgroups(0, nullptr) != 0 || setgid(nobody_gid) != 0 || setuid(nobody_uid) != 0)) _exit(125);
         if (chdir(start.c_str()) != 0) _exit(126);
+        if (options.file_size_limit > 0) {
+            // As a full disk: the write fails (EFBIG) rather than the signal ending the program.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(options.file_size_limit), rlim_t(options.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

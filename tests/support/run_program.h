@@ -15,6 +15,7 @@ struct Options {
     std::string start_dir;          // where the program is started ("" = the sandbox)
     std::string program;            // the program to run ("" = the sandbox's copy)
     bool as_nobody = false;         // run as the user nobody (when the test runs as root)
+    long file_size_limit = 0;       // bytes a file may grow to (0: no limit); a write past it fails
     int timeout_seconds = 60;
 };
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 linux=$(realpath "${1:-build/pellorix}")
 ./windows.sh >/dev/null || { echo "FAILED: ./windows.sh"; exit 1; }
-version=$(sed -n 's/^project(pellorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(tools/version.sh)
 zip=$root/build-win/Pellorix-$version-windows-x64.zip
 
 export WINEPREFIX=$root/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -115,7 +115,12 @@ other_time() {
     unpack win_time
     sed 's/^time 1700000000$/time 1600000000/' tests/windows/full_game.txt >"$work/win_time/script.txt"
     PELLORIX_CONTROLLER=script.txt play_windows win_time
-    [ "$status" -eq 0 ] && ! cmp -s "$work/win_time/game.ppm" "$work/win_game/game.ppm"
+    [ "$status" -eq 0 ] || return 1
+    local frame
+    for frame in "$work/win_time/game.ppm" "$work/win_game/game.ppm"; do
+        [ -s "$frame" ] || { echo "  no $frame"; return 1; }
+    done
+    ! cmp -s "$work/win_time/game.ppm" "$work/win_game/game.ppm"
 }
 check "another time line starts the enemies elsewhere" other_time
 
