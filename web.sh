@@ -3,8 +3,9 @@
 # on 127.0.0.1 (the URL is printed), compressed and with the right types.
 # With --build it only builds; with --audit it runs Lighthouse (pinned in
 # tools/audit/) on the page as served here, with Debian's chromium, and prints
-# the four scores.
-# Usage: ./web.sh [--build | --audit] [--port N]
+# the four scores; with --bench it runs tools/web_bench.py (its options after
+# it) and prints the table of the page's speed on a slowed CPU.
+# Usage: ./web.sh [--build | --audit | --bench [OPTIONS]] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=serve
@@ -13,8 +14,9 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --build) mode=build ;;
         --audit) mode=audit ;;
+        --bench) mode=bench; shift; break ;;
         --port) port=$2; shift ;;
-        *) echo "usage: ./web.sh [--build | --audit] [--port N]" >&2; exit 2 ;;
+        *) echo "usage: ./web.sh [--build | --audit | --bench [OPTIONS]] [--port N]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -29,6 +31,7 @@ cmake --build build-web -j2
 case $mode in
     build) exit 0 ;;
     serve) exec python3 tools/serve_web.py build-web/site --port "$port" ;;
+    bench) tools/install_deps.sh chromium; exec python3 tools/web_bench.py build-web/site "$@" ;;
 esac
 
 # --- the audit ---------------------------------------------------------------

@@ -6,9 +6,12 @@ Usage: serve_web.py SITE_DIR [--port N]   (port 0: any free one, printed)
 A file with a .gz beside it (made by the build) goes out as that, to browsers
 that take gzip. Every answer says to check again before using a kept copy: the
 names stay the same from one build to the next, and the service worker keeps
-the page for play without the network.
+the page for play without the network; a copy kept since the file last
+changed is answered "not modified", so the service worker's check of what the
+page has just downloaded downloads nothing again.
 """
 import argparse
+import email.utils
 import functools
 import http.server
 import os
@@ -46,6 +49,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         f = open(compressed, "rb")
         try:
             stat = os.fstat(f.fileno())
+            if self.not_modified_since(stat.st_mtime):
+                f.close()
+                self.send_response(304)
+                self.end_headers()
+                return None
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(path))
             self.send_header("Content-Encoding", "gzip")
@@ -56,6 +64,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except BaseException:
             f.close()
             raise
+
+    # As the standard handler answers for the files it sends itself: a copy
+    # kept since the file last changed is still good.
+    def not_modified_since(self, mtime):
+        since = self.headers.get("If-Modified-Since")
+        if not since or self.headers.get("If-None-Match"):
+            return False
+        try:
+            kept = email.utils.parsedate_to_datetime(since)
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
+        return kept.tzinfo is not None and int(mtime) <= kept.timestamp()
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")

@@ -5,9 +5,9 @@ Usage: web_site.py SOURCE_DIR SITE_DIR
 
 - icon-192.png and icon-512.png for the web app manifest, resampled from the
   desktop icon (desktop/icons/pellorix-256.png);
-- sw.js from platform/web/sw.js.in, listing every file of the site and named
-  after a hash of them all, so that a new build is cached whole, apart from
-  the last one;
+- sw.js from platform/web/sw.js.in, listing every file of the site with its
+  SHA-256 and named after a hash of them all, so that a new build is cached
+  whole, apart from the last one;
 - a .gz beside each file that compresses, for servers that send it as it is.
 
 Standard library only: it runs on the build machine.
@@ -158,7 +158,11 @@ def write_service_worker(source, site):
     names = site_files(site)
     with open(os.path.join(source, "platform", "web", "sw.js.in")) as f:
         text = f.read()
-    text = text.replace("@VERSION@", build_version(site, names)).replace("@FILES@", json.dumps(names))
+    hashes = {}
+    for name in names:
+        with open(os.path.join(site, name), "rb") as f:
+            hashes[name] = hashlib.sha256(f.read()).hexdigest()
+    text = text.replace("@VERSION@", build_version(site, names)).replace("@FILES@", json.dumps(hashes, indent=1))
     write_if_changed(os.path.join(site, "sw.js"), text.encode())
 
 

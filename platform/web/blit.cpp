@@ -1,36 +1,40 @@
-// Emscripten's SDL_UpperBlit neither clips to the screen nor writes the clipped
-// rectangle back, which the game relies on to hold things at the edges: SDL
-// 1.2's clipping is done here, and the browser draws what is left. Pictures
-// blended by their surface alpha (the life bar) or by pixels of their own
-// alpha that are neither clear nor opaque (the pause picture) are blended here
-// with SDL's rounding: the canvas rounds otherwise, a shade off.
+// Blits and fills, done here in the surfaces' memory (platform/web/surfaces.cpp):
+// the browser's SDL would draw through canvases. Its SDL_UpperBlit neither
+// clips to the screen nor writes the clipped rectangle back, which the game
+// relies on to hold things at the edges: SDL 1.2's clipping is done here.
+// Pixels are red, green, blue and alpha bytes, and every picture is one of
+// three kinds, blitted as SDL 1.2 does: a picture hidden by a surface alpha of
+// 0 is left out; one with pixels of its own alpha neither clear nor opaque
+// (the pause picture) is blended by them; one blended by a surface alpha (the
+// life bar) is blended by it; every other is copied, its clear pixels (a
+// colour key, platform/web/color_key.cpp) left out.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/host/blit_clip.h"
-#include "platform/web/picture_pixels.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
 // The browser's SDL keeps a surface's alpha to itself.
 std::unordered_map<SDL_Surface*, Uint8> surface_alpha;
 // Whether a picture has pixels neither clear nor opaque, found at its first
-// blit and again after a fill.
+// blit and again once it is drawn into.
 std::unordered_map<SDL_Surface*, bool> partly_clear;
 
-// Canvas pixels: red, green, blue and alpha bytes in that order.
 Uint8* pixel(SDL_Surface* s, int x, int y) { return static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4; }
+
+bool in_memory(const SDL_Surface* s) { return s->pixels && s->format->BytesPerPixel == 4; }
 
 bool has_partly_clear_pixels(SDL_Surface* s) {
     auto known = partly_clear.find(s);
     if (known != partly_clear.end()) return known->second;
     bool found = false;
-    if (SDL_LockSurface(s) == 0) {
-        for (int y = 0; y < s->h && !found; ++y)
-            for (int x = 0; x < s->w && !found; ++x) found = pixel(s, x, y)[3] != 0 && pixel(s, x, y)[3] != 255;
-        SDL_UnlockSurface(s);
-    }
+    for (int y = 0; y < s->h && !found; ++y)
+        for (int x = 0; x < s->w && !found; ++x) found = pixel(s, x, y)[3] != 0 && pixel(s, x, y)[3] != 255;
     return partly_clear[s] = found;
 }
 
@@ -38,16 +42,9 @@ bool has_partly_clear_pixels(SDL_Surface* s) {
 // channel moves ((source - screen) * alpha + 255) >> 8 towards the source.
 // By the pixels' own alpha: clear pixels are left out, opaque ones copied,
 // and the others move (source - screen) * alpha >> 8. The shifts round down.
-bool blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to, int surface) {
-    if (SDL_LockSurface(src) != 0) return false;
-    if (SDL_LockSurface(dst) != 0) {
-        SDL_UnlockSurface(src);
-        return false;
-    }
-    // The file's own pixels where the picture came from one: the canvas's are premultiplied.
-    const Uint8* exact = picture_pixels(src);
+void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to, int surface) {
     for (int y = 0; y < from.h; ++y) {
-        const Uint8* in = exact ? exact + ((from.y + y) * src->w + from.x) * 4 : pixel(src, from.x, from.y + y);
+        const Uint8* in = pixel(src, from.x, from.y + y);
         Uint8* out = pixel(dst, to.x, to.y + y);
         for (int x = 0; x < from.w; ++x, in += 4, out += 4) {
             const int a = in[3];
@@ -61,41 +58,79 @@ bool blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_R
             }
         }
     }
-    SDL_UnlockSurface(dst);
-    SDL_UnlockSurface(src);
-    return true;
+}
+
+// Whole pixels, clear ones left out.
+void copy(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
+    for (int y = 0; y < from.h; ++y) {
+        const Uint32* in = reinterpret_cast<const Uint32*>(pixel(src, from.x, from.y + y));
+        Uint32* out = reinterpret_cast<Uint32*>(pixel(dst, to.x, to.y + y));
+        for (int x = 0; x < from.w; ++x)
+            if (in[x] & 0xFF000000) out[x] = in[x];
+    }
 }
 }  // namespace
 
-extern "C" int __wrap_SDL_SetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha) {
+int __wrap_SDL_SetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha) {
     if (surface) surface_alpha[surface] = (flag & SDL_SRCALPHA) ? alpha : SDL_ALPHA_OPAQUE;
     return __real_SDL_SetAlpha(surface, flag, alpha);
 }
 
-extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
-    if (!src || !dst) return -1;
+int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
+    if (!src || !dst || !in_memory(src) || !in_memory(dst)) return -1;
     SDL_Rect from, to;
     if (!clip_blit(src, srcrect, SDL_Rect{0, 0, Uint16(dst->w), Uint16(dst->h)}, dstrect, from, to)) return 0;
-    if (src == dst) return __real_SDL_UpperBlit(src, &from, dst, &to);
     auto found = surface_alpha.find(src);
     const int alpha = found == surface_alpha.end() ? SDL_ALPHA_OPAQUE : found->second;
     if (alpha == SDL_ALPHA_TRANSPARENT) return 0;
-    const bool own_alpha = has_partly_clear_pixels(src);
-    // A picture with an alpha of its own and a surface alpha too is the canvas's.
-    if (alpha != SDL_ALPHA_OPAQUE && !own_alpha && blend(src, from, dst, to, alpha)) return 0;
-    if (alpha == SDL_ALPHA_OPAQUE && own_alpha && blend(src, from, dst, to, -1)) return 0;
-    return __real_SDL_UpperBlit(src, &from, dst, &to);
+    if (src == dst) {
+        // A surface onto itself: what is read is the surface as it was.
+        SDL_Surface copy_of = *src;
+        std::vector<Uint8> before(static_cast<Uint8*>(src->pixels),
+                                  static_cast<Uint8*>(src->pixels) + size_t(src->pitch) * size_t(src->h));
+        copy_of.pixels = before.data();
+        copy(&copy_of, from, dst, to);
+    } else if (has_partly_clear_pixels(src)) {
+        blend(src, from, dst, to, -1);
+    } else if (alpha != SDL_ALPHA_OPAQUE) {
+        blend(src, from, dst, to, alpha);
+    } else {
+        copy(src, from, dst, to);
+    }
+    partly_clear.erase(dst);
+    return 0;
 }
 
-extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_Rect* dstrect, Uint32 color) {
+// As SDL 1.2: the rectangle (the whole surface when null) clipped to the
+// surface, and the part filled written back into it, though the browser's
+// SDL calls it const: it is always the game's own.
+int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_Rect* rect, Uint32 color) {
+    SDL_Rect* dstrect = const_cast<SDL_Rect*>(rect);
+    if (!dst || !in_memory(dst)) return -1;
+    int x0 = 0, y0 = 0, x1 = dst->w, y1 = dst->h;
+    if (dstrect) {
+        x0 = std::max(x0, int(dstrect->x));
+        y0 = std::max(y0, int(dstrect->y));
+        x1 = std::min(x1, int(dstrect->x) + int(dstrect->w));
+        y1 = std::min(y1, int(dstrect->y) + int(dstrect->h));
+        if (x1 < x0) x1 = x0;
+        if (y1 < y0) y1 = y0;
+        dstrect->x = x0;
+        dstrect->y = y0;
+        dstrect->w = x1 - x0;
+        dstrect->h = y1 - y0;
+    }
+    for (int y = y0; y < y1; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(pixel(dst, 0, y));
+        std::fill(row + x0, row + x1, color);
+    }
     partly_clear.erase(dst);
-    return __real_SDL_FillRect(dst, dstrect, color);
+    return 0;
 }
 
 // A surface made later at the same address starts anew.
-extern "C" void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
+void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
     surface_alpha.erase(surface);
     partly_clear.erase(surface);
-    forget_picture(surface);
     __real_SDL_FreeSurface(surface);
 }

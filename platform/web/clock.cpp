@@ -16,15 +16,29 @@ bool aligned = false;
 // sides, so that a frame's small lateness never moves a pass to another one.
 constexpr double frame_after_tick_ms = 4;
 
-// The next animation frame's time. A hidden page gets no frames: after 100 ms
-// it goes on at the browser's timers instead.
+// The next animation frame's time. A hidden page is the console put to sleep
+// (platform/web/page_life.js): no pass until it is shown again. One hidden
+// while it waits gets no frames: after 100 ms it goes on at the browser's
+// timers, to fall asleep at the next wait.
 EM_ASYNC_JS(double, next_animation_frame_ms, (), {
+    if (document.hidden) await new Promise(resolve => {
+        const shown = () => {
+            if (document.hidden) return;
+            document.removeEventListener('visibilitychange', shown);
+            resolve();
+        };
+        document.addEventListener('visibilitychange', shown);
+    });
     return await new Promise(resolve => {
         let timer = 0;
         const frame = requestAnimationFrame(time => { clearTimeout(timer); resolve(time); });
         timer = setTimeout(() => { cancelAnimationFrame(frame); resolve(performance.now()); }, 100);
     });
 });
+
+// The page's count of the console's passes, one a controller sample, played
+// or recorded alike: what the page's benchmark reads (tools/web_bench.py).
+EM_JS(void, count_pass, (), { Module.passes = (Module.passes || 0) + 1; });
 
 uint64_t console_us(double ms) { return ms <= epoch_ms ? 0 : uint64_t((ms - epoch_ms) * 1000); }
 
@@ -44,6 +58,7 @@ void align_ticks_with(double frame_ms) {
 uint64_t console_now_us() { return console_us(emscripten_get_now()); }
 
 void pace_to_next_tick(uint64_t& last_tick) {
+    count_pass();
     if (!aligned) align_ticks_with(next_animation_frame_ms());
     const uint64_t target = tick_time(claim_next_tick(console_now_us(), last_tick));
     // A tick already due (after a pass that took too long) comes at once, as on the desktop.

@@ -119,11 +119,4 @@
       letGoAll();
     });
   }
-
-  // --- offline ----------------------------------------------------------------
-
-  // After the page has loaded, so that the copy does not hold the first start up.
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
-  }
 })();

@@ -1,8 +1,8 @@
 # The web edition: the same screens, game and screenshot code, with these files
 # of platform/web standing in for the game's files of the same name (console,
 # host or seams); the room's other sources are its own.
-set(web_stand_ins audio_open.cpp blit.cpp clock.cpp fullscreen.cpp gamepad.cpp keyboard.cpp runtime_entry.cpp
-  screen_format.cpp sleep.cpp)
+set(web_stand_ins audio_open.cpp blit.cpp clock.cpp fullscreen.cpp gamepad.cpp keyboard.cpp presentation.cpp
+  runtime_entry.cpp screen_format.cpp sleep.cpp)
 set(web_deps ${CMAKE_BINARY_DIR}/deps CACHE PATH "zlib and libpng built for the browser")
 set(web_site ${CMAKE_BINARY_DIR}/site)
 
@@ -12,8 +12,10 @@ target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/incl
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
 set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
 target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/libz.a)
-# Emscripten's SDL draws into the page's canvas, its mixer plays through the
-# browser, and the browser decodes the pictures and the music preloaded with data/.
+# Emscripten's SDL puts the frames on the page's canvas and its mixer plays
+# through the browser's Web Audio, which decodes the sounds and the music of
+# data/ as the game loads them (the page's noAudioDecoding); the game decodes
+# its pictures itself (platform/web/picture_file.cpp).
 # Every wait of the console layer is an emscripten_sleep, which ASYNCIFY turns
 # into a return to the browser.
 target_link_options(pellorix PRIVATE
@@ -28,7 +30,7 @@ configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js 
 # The page's own files: its assets as they are, then, once the game is linked,
 # the manifest's icons, the service worker (named after the build) and the
 # compressed copies a server can send as they are.
-foreach(asset controls.js manifest.webmanifest robots.txt)
+foreach(asset controls.js page_life.js manifest.webmanifest robots.txt)
   configure_file(${CMAKE_SOURCE_DIR}/platform/web/${asset} ${web_site}/${asset} COPYONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/data/menu.png ${web_site}/title.png COPYONLY)

@@ -2,8 +2,9 @@
 set(edition_wraps
   time                            # a script's or a recording's fixed time
   rand srand                      # the one generator of every edition
-  SDL_Flip SDL_SetVideoMode       # no present of an unchanged frame; a new mode starts black
-  SDL_UpperBlit SDL_FillRect      # blends and clipping as SDL 1.2 does them
+  SDL_Flip SDL_SetVideoMode       # a frame in one putImageData, not again unchanged; a new mode starts black
+  SDL_UpperBlit SDL_FillRect      # in memory; blends and clipping as SDL 1.2 does them
   SDL_SetColorKey SDL_SetAlpha SDL_FreeSurface  # what the browser's SDL leaves undone
-  IMG_Load                        # the pictures' pixels, kept for the blends
+  IMG_Load                        # pictures decoded once, into memory
+  SDL_CreateRGBSurface SDL_LockSurface SDL_UnlockSurface  # surfaces in memory, no canvas copies
   Mix_OpenAudio)                  # the trace names the sound device as opened

@@ -42,6 +42,9 @@ using set_alpha_call = wrap_type<decltype(SDL_SetAlpha)>;
 using free_surface_call = wrap_type<decltype(SDL_FreeSurface)>;
 using img_load_call = wrap_type<decltype(IMG_Load)>;
 using mix_open_audio_call = wrap_type<decltype(Mix_OpenAudio)>;
+using create_rgb_surface_call = wrap_type<decltype(SDL_CreateRGBSurface)>;
+using lock_surface_call = wrap_type<decltype(SDL_LockSurface)>;
+using unlock_surface_call = wrap_type<decltype(SDL_UnlockSurface)>;
 
 extern "C" {
 // A script's or a recording's fixed time (platform/seams/fixed_time.cpp).
@@ -59,12 +62,16 @@ get_video_surface_call __wrap_SDL_GetVideoSurface, __real_SDL_GetVideoSurface;
 upper_blit_call __wrap_SDL_UpperBlit, __real_SDL_UpperBlit;
 fill_rect_call __wrap_SDL_FillRect, __real_SDL_FillRect;
 // What the browser's SDL does otherwise than SDL 1.2: colour keys, alpha and
-// the surfaces' copies (platform/web/color_key.cpp, platform/web/blit.cpp)
-// and the pictures' pixels (platform/web/picture_pixels.cpp).
+// the surfaces' copies (platform/web/color_key.cpp, platform/web/blit.cpp),
+// the pictures (platform/web/picture_file.cpp) and surfaces kept in memory
+// (platform/web/surfaces.cpp).
 set_color_key_call __wrap_SDL_SetColorKey, __real_SDL_SetColorKey;
 set_alpha_call __wrap_SDL_SetAlpha, __real_SDL_SetAlpha;
 free_surface_call __wrap_SDL_FreeSurface, __real_SDL_FreeSurface;
 img_load_call __wrap_IMG_Load, __real_IMG_Load;
 // The trace's line on the sound device as opened (platform/seams/audio_open.cpp).
 mix_open_audio_call __wrap_Mix_OpenAudio, __real_Mix_OpenAudio;
+create_rgb_surface_call __wrap_SDL_CreateRGBSurface, __real_SDL_CreateRGBSurface;
+lock_surface_call __wrap_SDL_LockSurface, __real_SDL_LockSurface;
+unlock_surface_call __wrap_SDL_UnlockSurface, __real_SDL_UnlockSurface;
 }

@@ -7,7 +7,8 @@ Serves SITE_DIR on 127.0.0.1, opens it, and plays: the banner, the title menu,
 world selection, a game (pause, ship moved, shots in all four directions, a
 screenshot), SELECT and the page's end message. The title menu, world
 selection and the pause picture are compared, pixel for pixel, with the
-desktop edition's snaps of the same samples.
+desktop edition's snaps of the same samples. Nothing reads a canvas back
+meanwhile.
 """
 import base64
 import functools
@@ -272,7 +273,12 @@ Module.onKeyboardRead = () => {
   }
 };
 window.__redPixels = () => {
-  const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 272).data;
+  const copy = window.__testCopy = window.__testCopy || document.createElement('canvas');
+  copy.width = 480;
+  copy.height = 272;
+  const context = copy.getContext('2d', {willReadFrequently: true});
+  context.drawImage(document.getElementById('canvas'), 0, 0);
+  const d = context.getImageData(0, 0, 480, 272).data;
   let n = 0;
   for (let i = 0; i < d.length; i += 4) if (d[i] === 255 && d[i + 1] === 0 && d[i + 2] === 0) ++n;
   return n;
@@ -280,11 +286,18 @@ window.__redPixels = () => {
 true
 """
 
+# The test's own look at the canvas: drawn into a canvas of the test's, which
+# is read, so that the game's canvas itself is never read back (READ_BACKS).
 CANVAS_RGB = """
 (() => {
   const c = document.getElementById('canvas');
   if (!c || c.width !== 480) return null;
-  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const copy = window.__testCopy = window.__testCopy || document.createElement('canvas');
+  copy.width = c.width;
+  copy.height = c.height;
+  const context = copy.getContext('2d', {willReadFrequently: true});
+  context.drawImage(c, 0, 0);
+  const d = context.getImageData(0, 0, c.width, c.height).data;
   let s = '';
   for (let i = 0; i < d.length; i += 4)
     s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
@@ -370,12 +383,13 @@ def serve(site):
     return server
 
 
-def start_chromium(profile):
+def start_chromium(profile, autoplay=True):
+    """With autoplay False, the browser holds sound back until a key or touch, as a player's does."""
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
     process = subprocess.Popen(
         [browser, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--autoplay-policy=no-user-gesture-required", "--window-size=1200,1000",
+         *(["--autoplay-policy=no-user-gesture-required"] if autoplay else []), "--window-size=1200,1000",
          f"--user-data-dir={profile}", "--remote-debugging-port=0", "about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     deadline = time.time() + 30
@@ -422,11 +436,29 @@ def verdict(what):
     return 0
 
 
+# Installed before the page's scripts: every read back of a canvas's pixels
+# but the test's own copy's. The screen lives in the program's memory: the
+# game, its blends, its frame compare and its screenshots read none.
+READ_BACKS = """
+(() => {
+  window.__readBacks = [];
+  const P = CanvasRenderingContext2D.prototype;
+  const read = P.getImageData;
+  P.getImageData = function (...args) {
+    if (this.canvas !== window.__testCopy) __readBacks.push(this.canvas.id || 'a canvas of ' + this.canvas.width + ' x ' + this.canvas.height);
+    return read.apply(this, args);
+  };
+})();
+"""
+
+
 def play(page, snaps, url, site_data):
     tools = page.tools
     tools.call("Runtime.enable")
     tools.call("Page.enable")
     tools.call("Runtime.addBinding", name="pellorixHeld")
+    tools.call("Page.addScriptToEvaluateOnNewDocument", source=READ_BACKS)
+    tools.call("Log.enable")
     tools.call("Page.navigate", url=url)
 
     # The banner: its blue title line and its yellow second line, for 1.5 s.
@@ -514,6 +546,12 @@ def play(page, snaps, url, site_data):
         links = tools.evaluate("Array.from(document.querySelectorAll('#screenshots a')).map(a => a.download)")
         check(new[0] in links, f"the page offers {new[0]} for download")
 
+    reads = tools.evaluate("__readBacks")
+    check(not reads, f"no canvas is read back, from the banner to a screenshot in a game ({len(reads)} read: "
+          f"{sorted(set(reads))})")
+    warned = [e for e in tools.events if e.get("method") == "Log.entryAdded"
+              and "willReadFrequently" in e["params"]["entry"].get("text", "")]
+    check(not warned, f"the browser warns of no canvas read back ({len(warned)} warnings)")
     page.press("SELECT")
     ended = None
     deadline = time.time() + 5

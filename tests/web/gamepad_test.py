@@ -64,7 +64,13 @@ STAND_IN = """
 
 RED_PIXELS = """
 window.__redPixels = () => {
-  const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 272).data;
+  // Through a canvas of the test's own: the game's is never read back.
+  const copy = window.__testCopy = window.__testCopy || document.createElement('canvas');
+  copy.width = 480;
+  copy.height = 272;
+  const context = copy.getContext('2d', {willReadFrequently: true});
+  context.drawImage(document.getElementById('canvas'), 0, 0);
+  const d = context.getImageData(0, 0, 480, 272).data;
   let n = 0;
   for (let i = 0; i < d.length; i += 4) if (d[i] === 255 && d[i + 1] === 0 && d[i + 2] === 0) ++n;
   return n;

@@ -146,9 +146,9 @@ class Game:
     def reads(self):
         return self.tools.evaluate("window.__reads")
 
-    def wait_reads(self, n, timeout=10):
-        """Waits for n more controller samples."""
-        target = self.reads() + n
+    def wait_reads(self, n, timeout=10, since=None):
+        """Waits for n more controller samples (than there were at since)."""
+        target = (self.reads() if since is None else since) + n
         deadline = time.time() + timeout
         while self.reads() < target:
             if time.time() > deadline:
@@ -157,8 +157,12 @@ class Game:
 
     def tap(self, button, samples=4):
         x, y = self.touch.centre(f"[data-button={button}]")
+        # Counted from before the finger is down: on a busy machine the
+        # samples that see it may come before this side looks again.
+        before = self.reads()
+        self.tools.evaluate(f"window.__tapSamples = {samples}; true")
         self.touch.down(1, x, y)
-        self.wait_reads(samples)
+        self.wait_reads(samples, since=before)
         self.touch.up(1)
         self.wait_reads(4)
 
@@ -197,7 +201,15 @@ def play_by_touch(page, snaps, data):
     title = page.wait_for(lambda f: not differing(f, snaps["title"]), 30, 0.1)
     if not check(title is not None, "portrait: the title menu shown, as on the desktop"):
         compare("title menu", page.canvas(), snaps["title"])
-    tools.evaluate("window.__reads = 0; Module.onKeyboardRead = () => { ++window.__reads; }; true")
+    # A tap's finger is lifted by the page at the sample wanted (before the
+    # touch controls are read for it), as the keyboard tests let a key go:
+    # this side's own lift comes too late on a busy machine.
+    tools.evaluate("window.__reads = 0; window.__lift = 0; window.__tapSamples = 0;"
+                   " window.addEventListener('touchstart', () => { if (window.__tapSamples) {"
+                   " window.__lift = window.__reads + window.__tapSamples + 1; window.__tapSamples = 0; } }, true);"
+                   " Module.onKeyboardRead = () => {"
+                   " if (++window.__reads === window.__lift) { window.__lift = 0;"
+                   " Module._pellorix_set_touch(0, 128, 128); } }; true")
     game.tap("DOWN")
     check(differing(page.settle(), snaps["title"]) != [], "touch DOWN lights Exit")
     game.tap("UP")
@@ -353,7 +365,7 @@ def offline_start(page, snaps, server, url):
     check(title is not None, "network off, server gone: the page starts again and shows the title menu")
 
 
-def replaced_by_new_build(page, snaps, served, port, url):
+def replaced_by_new_build(page, snaps, served, port, url, devtools_port):
     """A new build on the same address: its files come whole, once no page uses the last one."""
     tools = page.tools
     with open(os.path.join(served, "controls.js"), "a") as f:
@@ -377,18 +389,41 @@ def replaced_by_new_build(page, snaps, served, port, url):
         names = "caches.keys()"
         check(waiting and not tools.evaluate(fetched) and len(tools.evaluate(names)) == 2,
               "a new build is cached beside the last, which the open page keeps using whole")
+        # A page left for another address stays in the browser's back/forward
+        # cache, still the last build's page: only once its tab is closed does
+        # no page use the last build.
+        pages = [t["id"] for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/list"))
+                 if t["type"] == "page"]
+        fresh = tools.call("Target.createTarget", url="about:blank")["targetId"]
+        for old in pages:
+            urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/close/{old}").read()
+        target = next(t for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/list"))
+                      if t["id"] == fresh)
+        tools = page.tools = bt.DevTools(target["webSocketDebuggerUrl"])
+        for domain in ("Runtime", "Page"):
+            tools.call(f"{domain}.enable")
         new = False
         for _ in range(10):
-            tools.call("Page.navigate", url="about:blank")
-            time.sleep(0.3)
             tools.call("Page.navigate", url=url)
             page.wait_for(lambda f: True, 20)
             new = tools.evaluate(fetched)
             if new:
                 break
+            time.sleep(0.3)
+        # The new worker drops the last build's cache while it activates; the
+        # page, sent from the network meanwhile, is already the new build's.
+        # Only the activation's end says the cache is dropped.
+        activated = ("navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && !r.waiting"
+                     " && !r.installing && r.active.state === 'activated'))")
+        deadline = time.time() + 30
+        while new and not tools.evaluate(activated) and time.time() < deadline:
+            time.sleep(0.1)
         keys = tools.evaluate(names)
+        workers = tools.evaluate("navigator.serviceWorker.getRegistration().then(r => r ? ['installing', 'waiting',"
+                                 " 'active'].map(k => k + ' ' + (r[k] ? r[k].state : '-')).join(', ') : 'none')")
         check(new and keys == ["pellorix-" + new_cache],
-              f"once no page uses the last build, the page is the new build's and only its cache is kept ({keys})")
+              "once no page uses the last build, the page is the new build's and only its cache is kept "
+              f"(the page {'new' if new else 'old'}, caches {keys}, workers: {workers})")
         check(page.wait_for(lambda f: not differing(f, snaps["title"]), 30, 0.1) is not None,
               "the new build starts: the title menu")
     finally:
@@ -499,7 +534,7 @@ def main():
         play_by_touch(page, snaps, os.path.join(os.path.dirname(os.path.abspath(program)), "data"))
         offline_start(page, snaps, server, url)
         server = None
-        replaced_by_new_build(page, snaps, served, int(base.rsplit(":", 1)[1].strip("/")), url)
+        replaced_by_new_build(page, snaps, served, int(base.rsplit(":", 1)[1].strip("/")), url, port)
     finally:
         bt.stop(browser, server, work)
     return bt.verdict("web edition on a phone")

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 ./web.sh --build
 status=0
-for test in browser phone gamepad replay pacing; do
+for test in browser phone gamepad replay pacing life; do
     python3 "tests/web/${test}_test.py" build-web/site build/pellorix || status=1
 done
 exit "$status"
