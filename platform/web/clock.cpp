@@ -17,12 +17,15 @@ bool aligned = false;
 constexpr double frame_after_tick_ms = 4;
 
 // The next animation frame's time. A hidden page gets no frames: after 100 ms
-// it goes on at the browser's timers instead.
-EM_ASYNC_JS(double, next_animation_frame_ms, (), {
-    return await new Promise(resolve => {
+// it goes on at the browser's timers instead. The pass it wakes may end the
+// game: woken as the runtime's own timers wake it, the exit is taken as one
+// and not thrown on to the page.
+EM_JS(double, next_animation_frame_ms, (), {
+    return Asyncify.handleSleep(wakeUp => {
+        const wake = time => callUserCallback(() => wakeUp(time));
         let timer = 0;
-        const frame = requestAnimationFrame(time => { clearTimeout(timer); resolve(time); });
-        timer = setTimeout(() => { cancelAnimationFrame(frame); resolve(performance.now()); }, 100);
+        const frame = requestAnimationFrame(time => { clearTimeout(timer); wake(time); });
+        timer = setTimeout(() => { cancelAnimationFrame(frame); wake(performance.now()); }, 100);
     });
 });
 

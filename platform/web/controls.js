@@ -161,13 +161,20 @@
       root.classList.toggle('full', document.fullscreenElement === root);
       full.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
       letGoAll();
+      // The keys go back to the game, not to the button that was pressed.
+      const canvas = document.getElementById('canvas');
+      if (canvas) canvas.focus({ preventScroll: true });
     });
   }
 
   // --- offline ----------------------------------------------------------------
 
   // After the page has loaded, so that the copy does not hold the first start up.
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
-  }
+  // A page in another site's frame may have no service worker, or be refused one
+  // (a sandboxed frame throws at the very question): it plays from the network then.
+  window.addEventListener('load', () => {
+    let workers = null;
+    try { workers = navigator.serviceWorker; } catch (e) { }
+    if (workers && workers.register) workers.register('sw.js').catch(() => {});
+  });
 })();

@@ -42,6 +42,9 @@
     if (loading) loading.textContent = '';
   }
 
+  // A recording is text: a NUL or a byte that is no UTF-8 makes it something else.
+  const isText = text => !/[\0\uFFFD]/.test(text);
+
   // The body read as text, up to LIMIT bytes; past it, the download stops.
   async function limitedText(response, name) {
     const told = Number(response.headers.get('Content-Length'));
@@ -88,7 +91,8 @@
         say(tooLarge(file.name));
         return;
       }
-      file.text().then(text => restartWith(pickedKey, JSON.stringify({ name: file.name, text })));
+      file.text().then(text => isText(text) ? restartWith(pickedKey, JSON.stringify({ name: file.name, text }))
+        : say(file.name + ' is not a recording: it is not text.'));
     });
     const record = element('button', 'Record a run', { type: 'button', id: 'record' });
     record.addEventListener('click', () => restartWith(recordKey, '1'));
@@ -125,6 +129,7 @@
         if (!r.ok) throw new Error('The recording ' + url + ' could not be fetched: ' + r.status + ' ' + r.statusText);
         return limitedText(r, url);
       }).then(text => {
+        if (!isText(text)) throw new Error(url + ' is not a recording: it is not text.');
         play(url, text);
         removeRunDependency('replay');
       }, error => refuse(error.message.startsWith('The recording') || error.message.startsWith(url) ? error.message

@@ -20,10 +20,11 @@ set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY 
 target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/libz.a)
 # Emscripten's SDL draws into the page's canvas, its mixer plays through the
 # browser, and the browser decodes the pictures and the music preloaded with data/.
-# Every wait of the console layer is an emscripten_sleep, which ASYNCIFY turns
+# Every wait of the console layer is an emscripten_sleep or the wait for an
+# animation frame (an import of its own), which ASYNCIFY turns
 # into a return to the browser.
 target_link_options(pellorix PRIVATE
-  "SHELL:-s ASYNCIFY=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
+  "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=['next_animation_frame_ms']" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,ENV"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins"
   "LINKER:--wrap=time" "LINKER:--wrap=rand" "LINKER:--wrap=srand" "LINKER:--wrap=SDL_SetColorKey" "LINKER:--wrap=SDL_UpperBlit"
