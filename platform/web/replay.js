@@ -130,6 +130,8 @@
         return limitedText(r, url);
       }).then(text => {
         if (!isText(text)) throw new Error(url + ' is not a recording: it is not text.');
+        return text;
+      }).then(text => {
         play(url, text);
         removeRunDependency('replay');
       }, error => refuse(error.message.startsWith('The recording') || error.message.startsWith(url) ? error.message

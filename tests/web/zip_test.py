@@ -30,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FOLDER = "/html/12345/"
 
 HOST_PAGE = """<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>A game site</title></head>
+<html lang="en"><head><meta charset="utf-8"><title>A game site</title><link rel="icon" href="data:,"></head>
 <body style="margin:0"><h1 style="margin:0;height:40px">A game site</h1>
 <iframe id="game" src="{src}" width="960" height="600" allow="autoplay; fullscreen; gamepad"
         style="border:0;display:block"></iframe></body></html>
@@ -45,6 +45,11 @@ WORKERS = {
         "'The document is sandboxed', 'SecurityError'); } });",
     "absent": "delete Navigator.prototype.serviceWorker;",
 }
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
 
 
 class Recorder(http.server.SimpleHTTPRequestHandler):
@@ -153,7 +158,7 @@ def main():
         os.makedirs(host)
         with open(os.path.join(host, "index.html"), "w") as f:
             f.write(HOST_PAGE.format(src=src))
-        host_server = serve(host, http.server.SimpleHTTPRequestHandler)
+        host_server = serve(host, Quiet)
         servers.append(host_server)
         host_url = f"http://127.0.0.1:{host_server.server_address[1]}/index.html"
 
