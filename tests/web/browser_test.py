@@ -264,13 +264,17 @@ window.addEventListener('keydown', e => {
 Module.onKeyboardRead = () => {
   const h = window.__hold;
   if (h.armed && ++h.reads === h.want) {
-    h.want = 0; h.armed = false;
+    h.want = 0; h.armed = false; window.__readAt = performance.now();
     const up = new KeyboardEvent('keyup', {bubbles: true});
     Object.defineProperty(up, 'keyCode', {get: () => h.code});
     document.dispatchEvent(up);
     pellorixHeld('held');
   }
 };
+window.__endedAt = null;
+new MutationObserver(() => {
+  if (__endedAt === null && document.documentElement.classList.contains('ended')) __endedAt = performance.now();
+}).observe(document.documentElement, { attributes: true, attributeFilter: ['class'] });
 window.__redPixels = () => {
   const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 272).data;
   let n = 0;
@@ -547,6 +551,8 @@ def play(page, snaps, url, site_data):
                                "document.getElementById('ended').textContent")
         time.sleep(0.05)
     check(bool(ended) and "ended" in ended, f"SELECT ends the game and the page says so ({ended!r})")
+    late = tools.evaluate("__endedAt !== null ? __endedAt - __readAt : null")
+    check(late is not None and late <= 500, f"the end is said within half a second of SELECT's sample ({late} ms)")
     problems = console_problems(tools)
     check(not problems, f"the console from load to the end of a game, a pause and a screenshot:"
           f" no error, warning or uncaught exception ({problems})")

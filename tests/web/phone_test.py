@@ -287,13 +287,13 @@ def select_held(game):
     while time.time() < deadline and not tools.evaluate("__endedAt !== null"):
         time.sleep(0.05)
     game.touch.up(1)
-    select_at, ended_at = tools.evaluate("[__selectAt, __endedAt]")
+    select_at, ended_at, told = tools.evaluate("[__selectAt, __endedAt, __sent.slice(-4)]")
     check(select_at is not None and select_at - down >= 500 - 1,
           "SELECT held by touch reaches the game after half a second"
           + (f" ({select_at - down:.0f} ms)" if select_at else " (never)"))
     check(select_at is not None and ended_at is not None and ended_at - select_at <= 500,
           "the end of the run is said within half a second of SELECT"
-          + (f" ({ended_at - select_at:.0f} ms)" if select_at and ended_at else " (never)"))
+          + (f" ({ended_at - select_at:.0f} ms)" if select_at and ended_at else f" (never; the game was told {told})"))
 
 
 def play_by_touch(page, snaps, data):
@@ -375,11 +375,12 @@ def play_by_touch(page, snaps, data):
           f"stick and CROSS together: the ship moves left and fires down ({len(below)} shot pixels below it)")
 
     # One sample of START: the pause waits for the next press after half a second.
-    game.tap("START", 1)
-    pause = page.settle(0.8)
     with open(os.path.join(data, "PAUSE.png"), "rb") as f:
         _, _, _, rgba = bt.decode_png(f.read())
     opaque = [i for i in range(W * H) if rgba[4 * i + 3] == 255]
+    game.tap("START", 1)
+    pause = page.wait_for(lambda f: all(f[3 * i:3 * i + 3] == snaps["pause"][3 * i:3 * i + 3] for i in opaque), 3, 0.1) \
+        or game.frame()
     covered = [i for i in opaque if pause[3 * i:3 * i + 3] != snaps["pause"][3 * i:3 * i + 3]]
     if not check(len(opaque) > 0 and not covered,
                  f"touch START pauses: the pause picture as on the desktop ({len(covered)} differ)"):
@@ -391,7 +392,8 @@ def play_by_touch(page, snaps, data):
     check(differing(game.frame(), pause) != [], "touch START again: the game goes on")
 
     select_held(game)
-    text = tools.evaluate("document.getElementById('ended-text').textContent")
+    text = tools.evaluate("document.documentElement.classList.contains('ended')"
+                          " && document.getElementById('ended-text').textContent")
     check("ended" in (text or ""), f"the page says the run has ended ({text!r})")
 
 
@@ -578,7 +580,8 @@ def fullscreen_is_full(tools):
             check(c[0] <= 0.5 and c[2] >= w - 0.5 and c[1] <= 0.5,
                   f"{name}: the canvas as wide as the screen, at its top ({[round(v) for v in c]})")
         else:
-            check(c[3] - c[1] >= min(h, (m["right"][0] - m["left"][2]) * H / W) - 1,
+            room = m["screen"][2] - m["screen"][0]
+            check(m["left"][2] <= c[0] and c[2] <= m["right"][0] and c[3] - c[1] >= min(h, room * H / W) - 1,
                   f"{name}: the canvas as tall as the screen beside the controls allows ({[round(v) for v in c]})")
         check("leave" in dict(m["pageButtons"]), f"{name}: a button to leave it, among the controls")
         if leave_by == "button":
