@@ -186,9 +186,16 @@ class Game:
             time.sleep(0.01)
 
     def tap(self, button, samples=4):
+        """Holds a button for at least that many samples, counted from the moment
+        the page told the game of it: a sample read just before does not count."""
         x, y = self.touch.centre(f"[data-button={button}]")
         self.touch.down(1, x, y)
-        self.wait_reads(samples)
+        told = self.tools.evaluate("window.__toldAt")
+        deadline = time.time() + 10
+        while self.reads() < told + samples:
+            if time.time() > deadline:
+                raise RuntimeError("the game stopped reading the controller")
+            time.sleep(0.01)
         self.touch.up(1)
         self.wait_reads(4)
 
@@ -224,10 +231,11 @@ def ship_at(frame):
 # first with SELECT in it, and the moment the page says the run has ended.
 SENT_HELPER = """
 (() => {
-  window.__sent = []; window.__selectAt = null; window.__endedAt = null;
+  window.__sent = []; window.__selectAt = null; window.__endedAt = null; window.__toldAt = 0;
   const tell = Module._pellorix_set_touch;
   Module._pellorix_set_touch = (buttons, lx, ly) => {
     __sent.push([buttons, lx, ly]);
+    __toldAt = window.__reads;
     if ((buttons & 1) && __selectAt === null) __selectAt = performance.now();
     return tell(buttons, lx, ly);
   };
