@@ -4,12 +4,16 @@
 Usage: phone_test.py SITE_DIR DESKTOP_PROGRAM
 
 Serves a copy of SITE_DIR as ./web.sh does (tools/serve_web.py) and, in a phone's
-metrics with touch emulation: the page fits every screen from 320 x 568 to
-2560 x 1440 with no sideways scroll, the controls under the canvas in portrait and
-beside it in landscape; a game is played by touch alone (the menus, equal to the
-desktop's snaps; the stick in four directions; each face button firing its way;
-the stick and a fire button at once; START pausing; SELECT ending); then, with the
-server gone and the network off, the page starts again from its service worker.
+metrics with touch emulation and the browser's own autoplay policy: the page fits
+every screen from 320 x 568 to 2560 x 1440 with no sideways scroll, the controls
+under the canvas in portrait and beside it in landscape, each a thumb's size and
+off the canvas, the end message in view; fullscreen is the picture and the
+controls alone, either way up, and leaving it restores the page; a game is played
+by touch alone (the stick alike in eight ways; the menus, equal to the desktop's
+snaps; the stick in four directions; each face button firing its way; the stick
+and a fire button at once; START pausing; SELECT held to end, the end said at
+once), with a clean console; then, with the server gone and the network off, the
+page starts again from its service worker.
 """
 import functools
 import gzip
