@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the web edition into build-web/, and serves it
 # on 127.0.0.1 (the URL is printed), compressed and with the right types.
-# With --build it only builds; with --audit it runs Lighthouse (pinned in
-# tools/audit/) on the page as served here, with Debian's chromium, and prints
-# the four scores; with --bench it runs tools/web_bench.py (its options after
-# it) and prints the table of the page's speed on a slowed CPU.
-# Usage: ./web.sh [--build | --audit | --bench [OPTIONS]] [--port N]
+# With --build it only builds; with --zip it builds and packs the site as
+# build-web/Pellorix-VERSION-web.zip for a static host or a game site (index.html
+# at its root); with --audit it runs Lighthouse (pinned in tools/audit/) on the
+# page as served here, with Debian's chromium, and prints the four scores; with
+# --bench it runs tools/web_bench.py (its options after it) and prints the table
+# of the page's speed on a slowed CPU.
+# Usage: ./web.sh [--build | --zip | --audit | --bench [OPTIONS]] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=serve
@@ -13,10 +15,11 @@ port=8014
 while [ $# -gt 0 ]; do
     case "$1" in
         --build) mode=build ;;
+        --zip) mode=zip ;;
         --audit) mode=audit ;;
         --bench) mode=bench; shift; break ;;
         --port) port=$2; shift ;;
-        *) echo "usage: ./web.sh [--build | --audit | --bench [OPTIONS]] [--port N]" >&2; exit 2 ;;
+        *) echo "usage: ./web.sh [--build | --zip | --audit | --bench [OPTIONS]] [--port N]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -30,6 +33,7 @@ cmake --build build-web -j2
 
 case $mode in
     build) exit 0 ;;
+    zip) exec python3 tools/web_zip.py build-web/site "build-web/Pellorix-$(tools/version.sh)-web.zip" ;;
     serve) exec python3 tools/serve_web.py build-web/site --port "$port" ;;
     bench) tools/install_deps.sh chromium; exec python3 tools/web_bench.py build-web/site "$@" ;;
 esac

@@ -19,20 +19,24 @@ constexpr double frame_after_tick_ms = 4;
 // The next animation frame's time. A hidden page is the console put to sleep
 // (platform/web/page_life.js): no pass until it is shown again. One hidden
 // while it waits gets no frames: after 100 ms it goes on at the browser's
-// timers, to fall asleep at the next wait.
-EM_ASYNC_JS(double, next_animation_frame_ms, (), {
-    if (document.hidden) await new Promise(resolve => {
+// timers, to fall asleep at the next wait. The pass it wakes may end the
+// game: woken as the runtime's own timers wake it, the exit is taken as one
+// and not thrown on to the page.
+EM_JS(double, next_animation_frame_ms, (), {
+    return Asyncify.handleSleep(wakeUp => {
+        const wake = time => callUserCallback(() => wakeUp(time));
+        const next_frame = () => {
+            let timer = 0;
+            const frame = requestAnimationFrame(time => { clearTimeout(timer); wake(time); });
+            timer = setTimeout(() => { cancelAnimationFrame(frame); wake(performance.now()); }, 100);
+        };
+        if (!document.hidden) return next_frame();
         const shown = () => {
             if (document.hidden) return;
             document.removeEventListener('visibilitychange', shown);
-            resolve();
+            next_frame();
         };
         document.addEventListener('visibilitychange', shown);
-    });
-    return await new Promise(resolve => {
-        let timer = 0;
-        const frame = requestAnimationFrame(time => { clearTimeout(timer); resolve(time); });
-        timer = setTimeout(() => { cancelAnimationFrame(frame); resolve(performance.now()); }, 100);
     });
 });
 

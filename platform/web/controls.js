@@ -23,31 +23,64 @@
     return element && element.closest('[data-button], [data-stick]');
   }
 
-  function axis(offset, radius) {
-    return Math.max(0, Math.min(255, Math.round(REST + offset / radius * 128)));
+  // The game moves the ship only near either end of an axis (below 30, above 180),
+  // where a console player pushes the stick to its rim. A linear touch stick would
+  // get there at half its radius one way and most of it the other: past a small
+  // dead zone a push is a full push, the same distance every way. The push counts
+  // on each axis within 67.5 degrees of it, so diagonals come at that distance too.
+  const DEAD_ZONE = 0.35;
+  const SLANT = Math.sin(Math.PI / 8);
+
+  function stickAxes(dx, dy) {
+    const distance = Math.hypot(dx, dy);
+    if (distance < DEAD_ZONE) return [REST, REST];
+    const along = v => Math.abs(v) < distance * SLANT ? REST : v < 0 ? 0 : 255;
+    return [along(dx), along(dy)];
   }
 
-  function stickValues(touch) {
+  // The finger's offset from the stick's centre, in radii, the knob kept on the rim.
+  function stickOffset(touch) {
     const box = stick.getBoundingClientRect();
     const radius = box.width / 2;
-    return [axis(touch.clientX - box.left - radius, radius), axis(touch.clientY - box.top - box.height / 2, radius)];
+    const dx = (touch.clientX - box.left - radius) / radius, dy = (touch.clientY - box.top - box.height / 2) / radius;
+    const beyond = Math.max(1, Math.hypot(dx, dy));
+    return [dx / beyond, dy / beyond];
   }
 
+  // SELECT ends the game: a thumb on its way to START must not end it by a touch.
+  // Held half a second it acts, filling meanwhile; keys and pads act at once.
+  const HOLD_MS = 500;
+  let holdTimer = 0;
+
   function update() {
-    let buttons = 0, lx = REST, ly = REST;
-    const held = new Set();
+    let buttons = 0, lx = REST, ly = REST, kx = 0, ky = 0, wait = Infinity;
+    const held = new Set(), holding = new Set();
+    const now = performance.now();
     for (const finger of fingers.values()) {
       if (finger.stick) {
-        [lx, ly] = finger.stick;
+        [kx, ky] = finger.stick;
+        [lx, ly] = stickAxes(kx, ky);
       } else if (finger.button) {
-        buttons |= BITS[finger.button.dataset.button] || 0;
+        const name = finger.button.dataset.button;
+        const left = name === 'SELECT' ? finger.since + HOLD_MS - now : 0;
+        if (left > 0) {
+          holding.add(finger.button);
+          wait = Math.min(wait, left);
+          continue;
+        }
+        buttons |= BITS[name] || 0;
         held.add(finger.button);
       }
     }
-    document.querySelectorAll('[data-button]').forEach(b => b.classList.toggle('held', held.has(b)));
+    document.querySelectorAll('[data-button]').forEach(b => {
+      b.classList.toggle('held', held.has(b));
+      b.classList.toggle('holding', holding.has(b) || (held.has(b) && b.dataset.button === 'SELECT'));
+    });
+    clearTimeout(holdTimer);
+    if (wait !== Infinity) holdTimer = setTimeout(update, wait);
     if (knob) {
       const radius = stick.getBoundingClientRect().width / 2;
-      knob.style.transform = `translate(${(lx - REST) / 128 * radius}px, ${(ly - REST) / 128 * radius}px)`;
+      knob.style.transform = `translate(${kx * radius}px, ${ky * radius}px)`;
     }
     const state = `${buttons} ${lx} ${ly}`;
     // Until the game has started there is nothing to tell: the next change tells it all.
@@ -58,6 +91,8 @@
   }
 
   function touched(event) {
+    // The one button of the pads that is the page's own takes its touch as a click.
+    if (event.target.closest && event.target.closest('#leave')) return;
     event.preventDefault();
     for (const touch of event.changedTouches) {
       if (event.type === 'touchend' || event.type === 'touchcancel') {
@@ -72,11 +107,15 @@
       }
       if (finger.onStick) {
         // The stick keeps its finger wherever it goes, as a thumb slips off a real one.
-        finger.stick = stickValues(touch);
+        finger.stick = stickOffset(touch);
       } else {
         // A finger slides from button to button, as on the console's d-pad.
         const control = controlAt(touch.clientX, touch.clientY);
-        finger.button = control && control.hasAttribute('data-button') ? control : null;
+        const button = control && control.hasAttribute('data-button') ? control : null;
+        if (button !== finger.button) {
+          finger.button = button;
+          finger.since = performance.now();
+        }
       }
     }
     update();
@@ -101,22 +140,30 @@
 
   // --- fullscreen -------------------------------------------------------------
 
+  // The page's root goes fullscreen, its layout then the picture and the controls
+  // alone (.full); however fullscreen ends (the button, Escape, the back gesture)
+  // the browser says so and the page is laid out as before.
   const full = document.getElementById('fullscreen');
+  const leave = document.getElementById('leave');
   if (full && document.fullscreenEnabled) {
     full.hidden = false;
-    full.addEventListener('click', () => {
+    const toggle = () => {
       if (document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
         return;
       }
-      root.requestFullscreen({ navigationUI: 'hide' }).then(() => {
-        // Only some browsers lock the orientation, and only in fullscreen.
-        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-      }).catch(() => {});
-    });
+      // Either way up: upright, the controls go under the picture.
+      root.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+    };
+    full.addEventListener('click', toggle);
+    if (leave) leave.addEventListener('click', toggle);
     document.addEventListener('fullscreenchange', () => {
+      root.classList.toggle('full', document.fullscreenElement === root);
       full.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
       letGoAll();
+      // The keys go back to the game, not to the button that was pressed.
+      const canvas = document.getElementById('canvas');
+      if (canvas) canvas.focus({ preventScroll: true });
     });
   }
 })();

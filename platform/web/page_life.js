@@ -79,9 +79,13 @@
   window.addEventListener('pageshow', wake);
 
   // The files are kept once the game has them all, so that keeping them
-  // downloads nothing again (sw.js.in).
+  // downloads nothing again (sw.js.in). A page in another site's frame may have
+  // no service worker, or be refused one (a sandboxed frame throws at the very
+  // question): it plays from the network then.
   function keep() {
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    let workers = null;
+    try { workers = navigator.serviceWorker; } catch (e) { }
+    if (workers && workers.register) workers.register('sw.js').catch(() => {});
   }
   const ready = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = (...args) => {

@@ -10,6 +10,11 @@
   const params = new URLSearchParams(location.search);
   const box = document.getElementById('recordings');
   let recording = false;
+  let refused = false;
+  // An hour of play is a few MB of recording, even with a change at every sample:
+  // anything larger is no recording, and is not read into the page's memory.
+  const LIMIT = 16 * 1024 * 1024;
+  const tooLarge = name => name + ' is larger than any recording (over ' + LIMIT / 1024 / 1024 + ' MB): it is not played.';
 
   function element(kind, text, attributes) {
     const e = document.createElement(kind);
@@ -22,6 +27,44 @@
   download.hidden = true;
 
   function say(text) { status.textContent = text; }
+
+  // Said over the picture, where the player looks; the game does not start, and
+  // "Play again" starts it without the recording.
+  function refuse(text) {
+    refused = true;
+    say(text);
+    params.delete('replay');
+    const query = params.toString();
+    document.getElementById('again').dataset.address = location.pathname + (query ? '?' + query : '');
+    document.getElementById('ended-text').textContent = text;
+    document.documentElement.classList.add('ended');
+    const loading = document.getElementById('status');
+    if (loading) loading.textContent = '';
+  }
+
+  // A recording is text: a NUL or a byte that is no UTF-8 makes it something else.
+  const isText = text => !/[\0\uFFFD]/.test(text);
+
+  // The body read as text, up to LIMIT bytes; past it, the download stops.
+  async function limitedText(response, name) {
+    const told = Number(response.headers.get('Content-Length'));
+    if (told > LIMIT) throw new Error(tooLarge(name));
+    if (!response.body || !response.body.getReader) return response.text();
+    const reader = response.body.getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > LIMIT) {
+        reader.cancel().catch(() => {});
+        throw new Error(tooLarge(name));
+      }
+      parts.push(value);
+    }
+    return new TextDecoder().decode(await new Blob(parts).arrayBuffer());
+  }
 
   // Once read, a picked recording is gone: the next start plays as usual.
   function taken(key) {
@@ -44,7 +87,12 @@
     picker.addEventListener('change', () => {
       const file = picker.files && picker.files[0];
       if (!file) return;
-      file.text().then(text => restartWith(pickedKey, JSON.stringify({ name: file.name, text })));
+      if (file.size > LIMIT) {
+        say(tooLarge(file.name));
+        return;
+      }
+      file.text().then(text => isText(text) ? restartWith(pickedKey, JSON.stringify({ name: file.name, text }))
+        : say(file.name + ' is not a recording: it is not text.'));
     });
     const record = element('button', 'Record a run', { type: 'button', id: 'record' });
     record.addEventListener('click', () => restartWith(recordKey, '1'));
@@ -59,7 +107,9 @@
     box.append(label, picker, ' ', record, ' ', download, status);
   }
 
+  let playing = '';
   function play(name, text) {
+    playing = name;
     FS.writeFile(playPath, text);
     ENV.PELLORIX_CONTROLLER = playPath;
     say('Playing the recording ' + name + '.');
@@ -74,11 +124,18 @@
       play(name, text);
     } else if (url) {
       addRunDependency('replay');
+      // A recording refused keeps the game from starting: its dependency stays.
       fetch(url).then(r => {
-        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
-        return r.text();
-      }).then(text => play(url, text), error => say('The recording ' + url + ' could not be fetched: ' + error.message))
-        .finally(() => removeRunDependency('replay'));
+        if (!r.ok) throw new Error('The recording ' + url + ' could not be fetched: ' + r.status + ' ' + r.statusText);
+        return limitedText(r, url);
+      }).then(text => {
+        if (!isText(text)) throw new Error(url + ' is not a recording: it is not text.');
+        return text;
+      }).then(text => {
+        play(url, text);
+        removeRunDependency('replay');
+      }, error => refuse(error.message.startsWith('The recording') || error.message.startsWith(url) ? error.message
+        : 'The recording ' + url + ' could not be fetched: ' + error.message));
     }
     if (taken(recordKey) || params.has('record')) {
       ENV.PELLORIX_RECORD = recordPath;
@@ -91,11 +148,19 @@
   // The game tells a recording it can't play on its standard error.
   const printErr = Module.printErr;
   Module.printErr = text => {
-    if (/^pellorix: (bad controller script|can't write the recording)/.test(text)) say(text.replace(/^pellorix: /, ''));
+    const bad = /^pellorix: bad controller script: [^:]*:(\d+): (.*)$/.exec(text);
+    if (bad) {
+      const reason = bad[2].length > 120 ? bad[2].slice(0, 120) + '\u2026' : bad[2];
+      refuse(playing + ' is not a recording the game can play (line ' + bad[1] + ': ' + reason + ').');
+    } else if (/^pellorix: (bad controller script|can't write the recording)/.test(text)) {
+      say(text.replace(/^pellorix: /, ''));
+    }
     if (printErr) printErr(text);
   };
   const onExit = Module.onExit;
   Module.onExit = code => {
+    // The reason a recording was refused stays in view.
+    if (refused) return;
     if (onExit) onExit(code);
     if (recording) say(status.textContent.replace(/ ?Recording this run\.$/, '') + ' The recording is complete: download it above.');
   };

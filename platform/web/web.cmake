@@ -16,10 +16,11 @@ target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/
 # through the browser's Web Audio, which decodes the sounds and the music of
 # data/ as the game loads them (the page's noAudioDecoding); the game decodes
 # its pictures itself (platform/web/picture_file.cpp).
-# Every wait of the console layer is an emscripten_sleep, which ASYNCIFY turns
+# Every wait of the console layer is an emscripten_sleep or the wait for an
+# animation frame (an import of its own), which ASYNCIFY turns
 # into a return to the browser.
 target_link_options(pellorix PRIVATE
-  "SHELL:-s ASYNCIFY=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
+  "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=['next_animation_frame_ms']" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,ENV"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins")
 pellorix_link_wraps(pellorix PRIVATE web)

@@ -265,13 +265,17 @@ window.addEventListener('keydown', e => {
 Module.onKeyboardRead = () => {
   const h = window.__hold;
   if (h.armed && ++h.reads === h.want) {
-    h.want = 0; h.armed = false;
+    h.want = 0; h.armed = false; window.__readAt = performance.now();
     const up = new KeyboardEvent('keyup', {bubbles: true});
     Object.defineProperty(up, 'keyCode', {get: () => h.code});
     document.dispatchEvent(up);
     pellorixHeld('held');
   }
 };
+window.__endedAt = null;
+new MutationObserver(() => {
+  if (__endedAt === null && document.documentElement.classList.contains('ended')) __endedAt = performance.now();
+}).observe(document.documentElement, { attributes: true, attributeFilter: ['class'] });
 window.__redPixels = () => {
   const copy = window.__testCopy = window.__testCopy || document.createElement('canvas');
   copy.width = 480;
@@ -383,13 +387,15 @@ def serve(site):
     return server
 
 
-def start_chromium(profile, autoplay=True):
-    """With autoplay False, the browser holds sound back until a key or touch, as a player's does."""
+def start_chromium(profile, sound_allowed=True):
+    """Chromium with its DevTools server; sound_allowed=False keeps the browser's own
+    autoplay policy, under which audio starts only after a gesture."""
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    policy = ["--autoplay-policy=no-user-gesture-required"] if sound_allowed else []
     process = subprocess.Popen(
         [browser, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         *(["--autoplay-policy=no-user-gesture-required"] if autoplay else []), "--window-size=1200,1000",
+         *policy, "--window-size=1200,1000",
          f"--user-data-dir={profile}", "--remote-debugging-port=0", "about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     deadline = time.time() + 30
@@ -411,6 +417,25 @@ def first_page(port):
     targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
     target = next(t for t in targets if t["type"] == "page")
     return DevTools(target["webSocketDebuggerUrl"])
+
+
+def console_problems(tools, ignore=()):
+    """What the console got among the events so far (Runtime and Log enabled):
+    uncaught exceptions, errors and warnings from the page's scripts, and the
+    browser's own errors, less those matching any of ignore."""
+    out = []
+    for e in tools.events:
+        method, params = e.get("method"), e.get("params", {})
+        if method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            what = details.get("exception", {}).get("description") or details.get("text", "")
+            out.append("uncaught " + what.splitlines()[0] if what else "uncaught exception")
+        elif method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "warning", "assert"):
+            out.append(f"console {params['type']}: "
+                       + " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", [])))
+        elif method == "Log.entryAdded" and params["entry"].get("level") == "error":
+            out.append(f"browser error: {params['entry'].get('text', '')} {params['entry'].get('url', '')}".strip())
+    return [p for p in out if not any(i in p for i in ignore)]
 
 
 def stop(browser, server, work):
@@ -456,6 +481,7 @@ def play(page, snaps, url, site_data):
     tools = page.tools
     tools.call("Runtime.enable")
     tools.call("Page.enable")
+    tools.call("Log.enable")
     tools.call("Runtime.addBinding", name="pellorixHeld")
     tools.call("Page.addScriptToEvaluateOnNewDocument", source=READ_BACKS)
     tools.call("Log.enable")
@@ -469,6 +495,8 @@ def play(page, snaps, url, site_data):
     while not tools.evaluate("typeof Module !== 'undefined' && !!Module.calledRun") and time.time() < deadline:
         time.sleep(0.05)
     tools.evaluate(PAGE_HELPER)
+    problems = console_problems(tools)
+    check(not problems, f"the console at load: no error, warning or uncaught exception ({problems})")
 
     title = page.wait_for(lambda f: not differing(f, snaps["title"]), 10)
     if not check(title is not None, "title menu shown after the banner"):
@@ -560,9 +588,17 @@ def play(page, snaps, url, site_data):
                                "document.getElementById('ended').textContent")
         time.sleep(0.05)
     check(bool(ended) and "ended" in ended, f"SELECT ends the game and the page says so ({ended!r})")
+    late = tools.evaluate("__endedAt !== null ? __endedAt - __readAt : null")
+    check(late is not None and late <= 500, f"the end is said within half a second of SELECT's sample ({late} ms)")
+    problems = console_problems(tools)
+    check(not problems, f"the console from load to the end of a game, a pause and a screenshot:"
+          f" no error, warning or uncaught exception ({problems})")
+    tools.events.clear()
     tools.evaluate("document.getElementById('again').click(); true")
     again = page.wait_for(lambda f: not differing(f, snaps["title"]), 20, 0.1)
-    check(again is not None, "Start again brings the title menu back")
+    check(again is not None, "Play again brings the title menu back")
+    problems = console_problems(tools)
+    check(not problems, f"the console after Play again: no error, warning or uncaught exception ({problems})")
 
 
 def main():

@@ -96,6 +96,7 @@ def play(page, snaps, url):
     tools = page.tools
     tools.call("Runtime.enable")
     tools.call("Page.enable")
+    tools.call("Log.enable")
     tools.call("Runtime.addBinding", name="pellorixHeld")
     tools.call("Page.addScriptToEvaluateOnNewDocument", source=STAND_IN)
     tools.call("Page.navigate", url=url)
@@ -157,6 +158,8 @@ def play(page, snaps, url):
         ended = tools.evaluate("getComputedStyle(document.getElementById('ended')).display !== 'none'")
         time.sleep(0.05)
     check(bool(ended), "pad: back (SELECT) ends the game")
+    problems = bt.console_problems(tools)
+    check(not problems, f"pad: the console from load to the end: no error, warning or uncaught exception ({problems})")
 
 
 def main():

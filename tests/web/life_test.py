@@ -162,7 +162,7 @@ def main():
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Counting, directory=served))
         threading.Thread(target=server.serve_forever, daemon=True).start()
         base = f"http://127.0.0.1:{server.server_address[1]}/"
-        browser, port = bt.start_chromium(os.path.join(work, "profile"), autoplay=False)
+        browser, port = bt.start_chromium(os.path.join(work, "profile"), sound_allowed=False)
         tools = bt.first_page(port)
         for domain in ("Runtime", "Page"):
             tools.call(f"{domain}.enable")

@@ -4,12 +4,16 @@
 Usage: phone_test.py SITE_DIR DESKTOP_PROGRAM
 
 Serves a copy of SITE_DIR as ./web.sh does (tools/serve_web.py) and, in a phone's
-metrics with touch emulation: the page fits every screen from 320 x 568 to
-2560 x 1440 with no sideways scroll, the controls under the canvas in portrait and
-beside it in landscape; a game is played by touch alone (the menus, equal to the
-desktop's snaps; the stick in four directions; each face button firing its way;
-the stick and a fire button at once; START pausing; SELECT ending); then, with the
-server gone and the network off, the page starts again from its service worker.
+metrics with touch emulation and the browser's own autoplay policy: the page fits
+every screen from 320 x 568 to 2560 x 1440 with no sideways scroll, the controls
+under the canvas in portrait and beside it in landscape, each a thumb's size and
+off the canvas, the end message in view; fullscreen is the picture and the
+controls alone, either way up, and leaving it restores the page; a game is played
+by touch alone (the stick alike in eight ways; the menus, equal to the desktop's
+snaps; the stick in four directions; each face button firing its way; the stick
+and a fire button at once; START pausing; SELECT held to end, the end said at
+once), with a clean console; then, with the server gone and the network off, the
+page starts again from its service worker.
 """
 import functools
 import gzip
@@ -33,7 +37,8 @@ import serve_web  # noqa: E402
 from browser_test import W, H, FIXED_TIME, check, differing, compare  # noqa: E402
 
 PORTRAIT, LANDSCAPE = (390, 844), (844, 390)
-TOUCH_SIZES = [(320, 568), (568, 320), PORTRAIT, LANDSCAPE, (768, 1024), (1024, 768), (1440, 2560), (2560, 1440)]
+TOUCH_SIZES = [(320, 568), (568, 320), (360, 640), (640, 360), PORTRAIT, LANDSCAPE, (768, 1024), (1024, 768),
+               (820, 1180), (1180, 820), (1440, 2560), (2560, 1440)]
 DESKTOP_SIZES = [(1024, 768), (1200, 1000), (2560, 1440)]
 # Ship colours no world, enemy or shot has: where they are is where the ship is.
 SHIP = bytes((122, 146, 178))
@@ -54,7 +59,19 @@ LAYOUT = """
     padsShown: getComputedStyle($('#left')).display !== 'none',
     controls: [...document.querySelectorAll('[data-button], [data-stick]')]
       .map(e => [e.dataset.button || 'stick', box(e)]),
+    pageButtons: [...document.querySelectorAll('#fullscreen, #leave')].filter(e => e.getClientRects().length)
+      .map(e => [e.id, box(e)]),
+    header: getComputedStyle($('header')).display !== 'none',
+    below: getComputedStyle($('#below')).display !== 'none',
     smallestText: smallest,
+    // Where the end of a run is said, measured as it would show.
+    ended: (() => {
+      const root = document.documentElement, was = root.classList.contains('ended');
+      root.classList.add('ended');
+      const out = [box($('#ended-text')), box($('#again'))];
+      if (!was) root.classList.remove('ended');
+      return out;
+    })(),
   };
 })()
 """
@@ -89,11 +106,27 @@ def check_layout(tools, size, touch):
     check(fills, f"{name}: the canvas is as large as fits ({cw:.0f} x {ch:.0f})")
     check(m["smallestText"] >= 12, f"{name}: no text under 12 px ({m['smallestText']} px)")
     check(m["padsShown"] == touch, f"{name}: touch controls {'shown' if touch else 'hidden'}")
+    text, again = m["ended"]
+    check(inside(text, w, h) and inside(again, w, h) and text[3] - text[1] > 0,
+          f"{name}: the end message and Play again in view ({[round(v) for v in text]}, {[round(v) for v in again]})")
     if not touch:
-        return
-    off = [n for n, b in m["controls"] if not inside(b, w, h)]
+        return m
+    # A thumb's width: 44 px at the least, 48 where the screen has room.
+    least = 48 if min(w, h) >= 360 else 44
+    small = [f"{n} {b[2] - b[0]:.0f} x {b[3] - b[1]:.0f}" for n, b in m["controls"] + m["pageButtons"]
+             if b[2] - b[0] < least - 0.5 or b[3] - b[1] < least - 0.5]
+    check(not small, f"{name}: every control at least {least} x {least} px ({small} smaller)")
+    boxes = dict(m["controls"])
+    side = boxes["UP"][3] - boxes["UP"][1]
+    select, start = boxes["SELECT"], boxes["START"]
+    check(min(select[3] - select[1], start[3] - start[1]) >= side - 0.5,
+          f"{name}: SELECT and START as tall as the d-pad's buttons ({select[3] - select[1]:.0f}, {start[3] - start[1]:.0f},"
+          f" d-pad {side:.0f})")
+    apart = max(start[0] - select[2], select[0] - start[2], start[1] - select[3], select[1] - start[3])
+    check(apart >= 2 * side, f"{name}: SELECT set apart from START ({apart:.0f} px between them)")
+    off = [n for n, b in m["controls"] + m["pageButtons"] if not inside(b, w, h)]
     check(not off, f"{name}: every control on the screen ({off} off it)")
-    over = [n for n, b in m["controls"] if b[0] < c[2] and b[2] > c[0] and b[1] < c[3] and b[3] > c[1]]
+    over = [n for n, b in m["controls"] + m["pageButtons"] if b[0] < c[2] and b[2] > c[0] and b[1] < c[3] and b[3] > c[1]]
     check(not over, f"{name}: no control over the canvas ({over})")
     left, right = m["left"], m["right"]
     if landscape:
@@ -101,6 +134,7 @@ def check_layout(tools, size, touch):
     else:
         check(left[1] >= c[3] and right[1] >= c[3] and left[0] < right[0],
               f"{name}: controls under the canvas, d-pad left, face buttons right")
+    return m
 
 
 class Touch:
@@ -156,6 +190,8 @@ class Game:
             time.sleep(0.01)
 
     def tap(self, button, samples=4):
+        """Holds a button for at least that many samples, counted from the moment
+        the page told the game of it: a sample read just before does not count."""
         x, y = self.touch.centre(f"[data-button={button}]")
         # Counted from before the finger is down: on a busy machine the
         # samples that see it may come before this side looks again.
@@ -194,6 +230,82 @@ def ship_at(frame):
     return centre_of(points) if len(points) >= 40 else None
 
 
+# What the page tells the game, and when: every pellorix_set_touch call, the
+# first with SELECT in it, and the moment the page says the run has ended.
+SENT_HELPER = """
+(() => {
+  window.__sent = []; window.__selectAt = null; window.__endedAt = null;
+  const tell = Module._pellorix_set_touch;
+  Module._pellorix_set_touch = (buttons, lx, ly) => {
+    __sent.push([buttons, lx, ly]);
+    if ((buttons & 1) && __selectAt === null) __selectAt = performance.now();
+    return tell(buttons, lx, ly);
+  };
+  new MutationObserver(() => {
+    if (__endedAt === null && document.documentElement.classList.contains('ended')) __endedAt = performance.now();
+  }).observe(document.documentElement, { attributes: true, attributeFilter: ['class'] });
+  return true;
+})()
+"""
+
+# The eight ways a thumb pushes, and the game's own rule for the stick: it moves
+# the ship when an axis is below 30 or above 180.
+STICK_WAYS = [(1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1), (1, -1)]
+
+
+def game_way(value):
+    return -1 if value < 30 else 1 if value > 180 else 0
+
+
+def stick_alike_every_way(game):
+    """The same push, as a share of the stick's radius, does the same every way:
+    nothing within the dead zone, the game's threshold past it, on the axes pushed."""
+    tools = game.tools
+    wrong = []
+    for ux, uy in STICK_WAYS:
+        norm = (ux * ux + uy * uy) ** 0.5
+        for reach, moves in ((0.2, False), (0.3, False), (0.45, True), (0.7, True), (1.0, True)):
+            tools.evaluate("__sent.length = 0; true")
+            game.stick(1, ux / norm * reach, uy / norm * reach)
+            last = tools.evaluate("__sent.length ? __sent[__sent.length - 1] : null")
+            game.touch.up(1)
+            rest = tools.evaluate("__sent.length ? __sent[__sent.length - 1] : null")
+            got = (game_way(last[1]), game_way(last[2])) if last else (0, 0)
+            want = (ux, uy) if moves else (0, 0)
+            if got != want or (rest and rest[1:] != [128, 128]):
+                wrong.append(f"({ux:+d}, {uy:+d}) at {reach:.2f}: {last} then {rest}")
+    check(not wrong, f"the touch stick reaches the game's threshold at the same reach in all 8 ways ({wrong})")
+
+
+def select_held(game):
+    """SELECT by touch acts only once held half a second, showing meanwhile that
+    it is held; then the page says the run has ended within half a second."""
+    tools = game.tools
+    x, y = game.touch.centre("[data-button=SELECT]")
+    game.touch.down(1, x, y)
+    time.sleep(0.2)
+    holding = tools.evaluate("document.querySelector('[data-button=SELECT]').classList.contains('holding')")
+    game.touch.up(1)
+    game.wait_reads(30)
+    short = tools.evaluate("[__selectAt, document.documentElement.classList.contains('ended')]")
+    check(holding and short == [None, False],
+          f"a short touch on SELECT shows it held and ends nothing (holding {holding}, SELECT sent at"
+          f" {short[0]}, ended {short[1]})")
+    down = tools.evaluate("performance.now()")
+    game.touch.down(1, x, y)
+    deadline = time.time() + 5
+    while time.time() < deadline and not tools.evaluate("__endedAt !== null"):
+        time.sleep(0.05)
+    game.touch.up(1)
+    select_at, ended_at, told = tools.evaluate("[__selectAt, __endedAt, __sent.slice(-4)]")
+    check(select_at is not None and select_at - down >= 500 - 1,
+          "SELECT held by touch reaches the game after half a second"
+          + (f" ({select_at - down:.0f} ms)" if select_at else " (never)"))
+    check(select_at is not None and ended_at is not None and ended_at - select_at <= 500,
+          "the end of the run is said within half a second of SELECT"
+          + (f" ({ended_at - select_at:.0f} ms)" if select_at and ended_at else f" (never; the game was told {told})"))
+
+
 def play_by_touch(page, snaps, data):
     game = Game(page)
     tools = page.tools
@@ -210,6 +322,9 @@ def play_by_touch(page, snaps, data):
                    " Module.onKeyboardRead = () => {"
                    " if (++window.__reads === window.__lift) { window.__lift = 0;"
                    " Module._pellorix_set_touch(0, 128, 128); } }; true")
+    tools.evaluate(SENT_HELPER)
+    # The menus read no stick: what the page tells the game is all there is to see.
+    stick_alike_every_way(game)
     game.tap("DOWN")
     check(differing(page.settle(), snaps["title"]) != [], "touch DOWN lights Exit")
     game.tap("UP")
@@ -278,11 +393,12 @@ def play_by_touch(page, snaps, data):
           f"stick and CROSS together: the ship moves left and fires down ({len(below)} shot pixels below it)")
 
     # One sample of START: the pause waits for the next press after half a second.
-    game.tap("START", 1)
-    pause = page.settle(0.8)
     with open(os.path.join(data, "PAUSE.png"), "rb") as f:
         _, _, _, rgba = bt.decode_png(f.read())
     opaque = [i for i in range(W * H) if rgba[4 * i + 3] == 255]
+    game.tap("START", 1)
+    pause = page.wait_for(lambda f: all(f[3 * i:3 * i + 3] == snaps["pause"][3 * i:3 * i + 3] for i in opaque), 3, 0.1) \
+        or game.frame()
     covered = [i for i in opaque if pause[3 * i:3 * i + 3] != snaps["pause"][3 * i:3 * i + 3]]
     if not check(len(opaque) > 0 and not covered,
                  f"touch START pauses: the pause picture as on the desktop ({len(covered)} differ)"):
@@ -293,16 +409,10 @@ def play_by_touch(page, snaps, data):
     game.wait_reads(20)
     check(differing(game.frame(), pause) != [], "touch START again: the game goes on")
 
-    # SELECT ends at once: no sample comes after it.
-    x, y = game.touch.centre("[data-button=SELECT]")
-    game.touch.down(1, x, y)
-    ended = None
-    deadline = time.time() + 5
-    while time.time() < deadline and not ended:
-        ended = tools.evaluate("getComputedStyle(document.getElementById('ended')).display !== 'none'")
-        time.sleep(0.05)
-    game.touch.up(1)
-    check(bool(ended), "touch SELECT ends the game and the page says so")
+    select_held(game)
+    text = tools.evaluate("document.documentElement.classList.contains('ended')"
+                          " && document.getElementById('ended-text').textContent")
+    check("ended" in (text or ""), f"the page says the run has ended ({text!r})")
 
 
 def check_served(base, site):
@@ -452,14 +562,18 @@ def title_before_the_game(tools, base):
 def fullscreen_and_first_touch(tools):
     x, y, w, h = Touch(tools).where("#fullscreen")
     for want in (True, False):
-        for kind in ("mousePressed", "mouseReleased"):
-            tools.call("Input.dispatchMouseEvent", type=kind, x=x + w / 2, y=y + h / 2, button="left", clickCount=1)
+        if want:
+            for kind in ("mousePressed", "mouseReleased"):
+                tools.call("Input.dispatchMouseEvent", type=kind, x=x + w / 2, y=y + h / 2, button="left", clickCount=1)
+        else:
+            # The page is then the picture alone: a mouse leaves as the browser offers (Escape).
+            tools.evaluate("document.exitFullscreen().then(() => true)")
         state = None
         deadline = time.time() + 5
         while state != want and time.time() < deadline:
             state = tools.evaluate("document.fullscreenElement !== null")
             time.sleep(0.05)
-        check(state == want, f"the Fullscreen button {'enters' if want else 'leaves'} fullscreen")
+        check(state == want, "the Fullscreen button enters fullscreen" if want else "the browser's way leaves it")
     # A screen that did not say it is a touch screen shows the controls at its first touch.
     tools.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
     hidden = tools.evaluate("getComputedStyle(document.getElementById('left')).display === 'none'")
@@ -469,6 +583,62 @@ def fullscreen_and_first_touch(tools):
     shown = tools.evaluate("getComputedStyle(document.getElementById('left')).display !== 'none'")
     check(hidden and shown, "without touch the controls are hidden; the first touch shows them")
     tools.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+
+def tap_at(tools, selector):
+    touch = Touch(tools)
+    x, y = touch.centre(selector)
+    touch.down(1, x, y)
+    touch.up(1)
+
+
+def fullscreen_state(tools, want):
+    state = None
+    deadline = time.time() + 5
+    while state != want and time.time() < deadline:
+        state = tools.evaluate("document.fullscreenElement !== null")
+        time.sleep(0.05)
+    # Then the layout of the next frame.
+    tools.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))")
+    return state == want
+
+
+def fullscreen_is_full(tools):
+    """Fullscreen by touch, either way up: the picture and the controls alone, the
+    canvas as wide as the screen upright, as tall as it allows sideways; leaving
+    by the page's button or the browser's way lays the page out as before."""
+    for size, leave_by in ((PORTRAIT, "button"), (LANDSCAPE, "browser")):
+        name = f"{size[0]} x {size[1]} fullscreen"
+        before = check_layout(tools, size, True)
+        tap_at(tools, "#fullscreen")
+        if not check(fullscreen_state(tools, True), f"{name}: a touch on Fullscreen enters it"):
+            continue
+        m = check_layout(tools, size, True)
+        c = m["canvas"]
+        w, h = size
+        check(not m["header"] and not m["below"], f"{name}: no header and no text, only the picture and the controls")
+        if w < h:
+            check(c[0] <= 0.5 and c[2] >= w - 0.5 and c[1] <= 0.5,
+                  f"{name}: the canvas as wide as the screen, at its top ({[round(v) for v in c]})")
+        else:
+            room = m["screen"][2] - m["screen"][0]
+            check(m["left"][2] <= c[0] and c[2] <= m["right"][0] and c[3] - c[1] >= min(h, room * H / W) - 1,
+                  f"{name}: the canvas as tall as the screen beside the controls allows ({[round(v) for v in c]})")
+        check("leave" in dict(m["pageButtons"]), f"{name}: a button to leave it, among the controls")
+        if leave_by == "button":
+            tap_at(tools, "#leave")
+        else:
+            # As Escape or the back gesture do: the browser ends it, not the page.
+            tools.evaluate("document.exitFullscreen().then(() => true)")
+        left = fullscreen_state(tools, False)
+        after = check_layout(tools, size, True)
+        check(left and after["header"] and after["below"] and after["canvas"] == before["canvas"],
+              f"{name}: left by the {leave_by}, the page is laid out as before")
+    # The canvas has the keys' focus: no ring round the picture once touched.
+    tap_at(tools, "[data-button=START]")
+    ring = tools.evaluate("(() => { const c = document.getElementById('canvas'), s = getComputedStyle(c);"
+                          " return [document.activeElement === c, s.outlineStyle, s.boxShadow]; })()")
+    check(ring[0] and ring[1] == "none" and ring[2] == "none", f"the focused canvas has no focus ring after a touch ({ring})")
 
 
 def first_load_problems(tools):
@@ -500,12 +670,13 @@ def main():
         base = f"http://127.0.0.1:{server.server_address[1]}/"
         check_served(base, served)
 
-        browser, port = bt.start_chromium(os.path.join(work, "profile"))
+        # The browser's own autoplay policy: sound only after a gesture, as a phone has it.
+        browser, port = bt.start_chromium(os.path.join(work, "profile"), sound_allowed=False)
 
 
         tools = bt.first_page(port)
         page = bt.Page(tools)
-        for domain in ("Runtime", "Page", "Network"):
+        for domain in ("Runtime", "Page", "Network", "Log"):
             tools.call(f"{domain}.enable")
 
         # A desktop first: no touch controls, the canvas as large as the window allows.
@@ -530,8 +701,12 @@ def main():
         check(tools.evaluate("document.querySelector('meta[name=viewport]') !== null"), "a viewport tag")
         for size in TOUCH_SIZES:
             check_layout(tools, size, True)
+        fullscreen_is_full(tools)
         set_metrics(tools, PORTRAIT, True)
         play_by_touch(page, snaps, os.path.join(os.path.dirname(os.path.abspath(program)), "data"))
+        problems = bt.console_problems(tools)
+        check(not problems, f"the console from load through a game played by touch, a pause and SELECT:"
+              f" no error, warning or uncaught exception ({problems})")
         offline_start(page, snaps, server, url)
         server = None
         replaced_by_new_build(page, snaps, served, int(base.rsplit(":", 1)[1].strip("/")), url, port)

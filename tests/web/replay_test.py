@@ -94,6 +94,7 @@ def main():
 
         tools = bt.first_page(port)
         tools.call("Runtime.enable")
+        tools.call("Log.enable")
         tools.call("Page.navigate", url=url)
 
         ended = None
@@ -105,6 +106,8 @@ def main():
                 pass
             time.sleep(0.2)
         check(bool(ended), "the replay ends and the page says so")
+        problems = bt.console_problems(tools)
+        check(not problems, f"the console through the replay: no error, warning or uncaught exception ({problems})")
 
         hashes = tools.evaluate(f"""(async () => {{
           const out = {{}};
