@@ -22,6 +22,7 @@ constexpr double frame_after_tick_ms = 4;
 // timers, to fall asleep at the next wait. The pass it wakes may end the
 // game: woken as the runtime's own timers wake it, the exit is taken as one
 // and not thrown on to the page.
+// clang-format off
 EM_JS(double, next_animation_frame_ms, (), {
     return Asyncify.handleSleep(wakeUp => {
         const wake = time => callUserCallback(() => wakeUp(time));
@@ -39,10 +40,13 @@ EM_JS(double, next_animation_frame_ms, (), {
         document.addEventListener('visibilitychange', shown);
     });
 });
+// clang-format on
 
 // The page's count of the console's passes, one a controller sample, played
 // or recorded alike: what the page's benchmark reads (tools/web_bench.py).
+// clang-format off
 EM_JS(void, count_pass, (), { Module.passes = (Module.passes || 0) + 1; });
+// clang-format on
 
 uint64_t console_us(double ms) { return ms <= epoch_ms ? 0 : uint64_t((ms - epoch_ms) * 1000); }
 

@@ -13,7 +13,9 @@ const Uint8* keyboard_state(int* count) {
     *count = table_size;
     // Once per controller sample: lets the page (and a test) hold a key for an
     // exact number of samples.
+    // clang-format off
     EM_ASM({ if (Module.onKeyboardRead) Module.onKeyboardRead(); });
+    // clang-format on
     return SDL_GetKeyboardState(nullptr);
 }
 

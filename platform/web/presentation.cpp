@@ -15,6 +15,7 @@
 
 namespace {
 // One ImageData kept for the page's canvas, refilled at every frame.
+// clang-format off
 EM_JS(void, put_on_canvas, (const Uint8* pixels, int width, int height), {
     const canvas = Module.canvas;
     let shown = Module.shownFrame;
@@ -23,6 +24,7 @@ EM_JS(void, put_on_canvas, (const Uint8* pixels, int width, int height), {
     shown.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
     shown.context.putImageData(shown.image, 0, 0);
 });
+// clang-format on
 
 void present(SDL_Surface* screen) {
     if (screen->pitch == screen->w * 4) put_on_canvas(static_cast<const Uint8*>(screen->pixels), screen->w, screen->h);
