@@ -13,6 +13,7 @@ struct pixel_format {
 };
 
 // Indexed by the display's format code.
+// clang-format off
 constexpr pixel_format pixel_formats[] = {
     // size, then {lowest bit, bits} of red, green, blue
     {2, {0, 5}, {5, 6}, {11, 5}},   // 0: 5-6-5
@@ -20,6 +21,7 @@ constexpr pixel_format pixel_formats[] = {
     {2, {0, 4}, {4, 4}, {8, 4}},    // 2: 4-4-4-4, bits 12-15 unused
     {4, {0, 8}, {8, 8}, {16, 8}},   // 3: 8-8-8-8, bits 24-31 unused
 };
+// clang-format on
 constexpr int known_formats = int(sizeof pixel_formats / sizeof pixel_formats[0]);
 
 constexpr int picture_width = 480;

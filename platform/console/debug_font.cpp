@@ -2,6 +2,7 @@
 // too, so the button and title lettering in data/ is drawn from the same glyphs.
 #include "platform/console/debug_font.h"
 
+// clang-format off
 const uint8_t debug_font[debug_font_count][8] = {
     {  // ' '
         0b00000000,
@@ -964,3 +965,4 @@ const uint8_t debug_font[debug_font_count][8] = {
         0b11111111,
     },
 };
+// clang-format on

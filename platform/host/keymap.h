@@ -14,6 +14,7 @@ struct KeyButton {
 
 // The default keys, after the conventions of the best-known desktop runner of
 // the console's programs.
+// clang-format off
 constexpr KeyButton key_buttons[] = {
     {SDLK_UP, PSP_CTRL_UP},       {SDLK_DOWN, PSP_CTRL_DOWN},
     {SDLK_LEFT, PSP_CTRL_LEFT},   {SDLK_RIGHT, PSP_CTRL_RIGHT},
@@ -23,6 +24,7 @@ constexpr KeyButton key_buttons[] = {
     {SDLK_SPACE, PSP_CTRL_START}, {SDLK_RETURN, PSP_CTRL_SELECT},
     {SDLK_v, PSP_CTRL_SELECT},
 };
+// clang-format on
 
 // The analog stick on I J K L: a held key pushes its axis to the end.
 struct KeyAxis {
@@ -39,6 +41,7 @@ struct Control {
     const char* name;
     uint32_t button;
 };
+// clang-format off
 constexpr Control controls[] = {
     {"UP", PSP_CTRL_UP},           {"DOWN", PSP_CTRL_DOWN},         {"LEFT", PSP_CTRL_LEFT},
     {"RIGHT", PSP_CTRL_RIGHT},     {"CROSS", PSP_CTRL_CROSS},       {"CIRCLE", PSP_CTRL_CIRCLE},
@@ -47,6 +50,7 @@ constexpr Control controls[] = {
     {"STICK_LEFT", 0},             {"STICK_RIGHT", 0},              {"STICK_UP", 0},
     {"STICK_DOWN", 0},
 };
+// clang-format on
 constexpr int control_count = int(sizeof controls / sizeof controls[0]);
 enum StickControl { stick_left = 12, stick_right, stick_up, stick_down };
 
@@ -79,12 +83,14 @@ struct PadButton {
 };
 
 // Guide and the stick clicks have no console button.
+// clang-format off
 constexpr PadButton pad_buttons[] = {
     {0, PSP_CTRL_CROSS},     {1, PSP_CTRL_CIRCLE},    {2, PSP_CTRL_SQUARE},
     {3, PSP_CTRL_TRIANGLE},  {4, PSP_CTRL_SELECT},    {6, PSP_CTRL_START},
     {9, PSP_CTRL_LTRIGGER},  {10, PSP_CTRL_RTRIGGER}, {11, PSP_CTRL_UP},
     {12, PSP_CTRL_DOWN},     {13, PSP_CTRL_LEFT},     {14, PSP_CTRL_RIGHT},
 };
+// clang-format on
 
 // One sample from what the keyboard and the pad hold together, keys read
 // through the map given, or the one in force.

@@ -8,11 +8,13 @@ struct Option {
     const char* name;
     Takes takes;
 };
+// clang-format off
 constexpr Option options_known[] = {
     {"--help", Takes::nothing},       {"-h", Takes::nothing},       {"--version", Takes::nothing},
     {"--fullscreen", Takes::nothing}, {"--window", Takes::nothing},    {"--scale", Takes::number},
     {"--record", Takes::file},        {"--replay", Takes::file},
 };
+// clang-format on
 
 const Option* option_named(const std::string& name) {
     for (const auto& o : options_known)

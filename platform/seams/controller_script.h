@@ -13,6 +13,7 @@ struct ScriptButtonName {
     uint32_t value;
 };
 
+// clang-format off
 constexpr ScriptButtonName script_button_names[] = {
     {"SELECT", PSP_CTRL_SELECT},     {"START", PSP_CTRL_START},
     {"UP", PSP_CTRL_UP},             {"RIGHT", PSP_CTRL_RIGHT},
@@ -23,6 +24,7 @@ constexpr ScriptButtonName script_button_names[] = {
     {"HOME", PSP_CTRL_HOME},         {"HOLD", PSP_CTRL_HOLD},
     {"NOTE", PSP_CTRL_NOTE},
 };
+// clang-format on
 
 struct ScriptStep {
     enum Kind { samples, snap, exit_status, fixed_time } kind = samples;

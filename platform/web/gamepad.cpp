@@ -14,11 +14,13 @@ struct BrowserButton {
 };
 
 // A B X Y, the shoulders, back and start, the d-pad.
+// clang-format off
 constexpr BrowserButton browser_buttons[] = {
     {0, PSP_CTRL_CROSS},     {1, PSP_CTRL_CIRCLE},    {2, PSP_CTRL_SQUARE},  {3, PSP_CTRL_TRIANGLE},
     {4, PSP_CTRL_LTRIGGER},  {5, PSP_CTRL_RTRIGGER},  {8, PSP_CTRL_SELECT},  {9, PSP_CTRL_START},
     {12, PSP_CTRL_UP},       {13, PSP_CTRL_DOWN},     {14, PSP_CTRL_LEFT},   {15, PSP_CTRL_RIGHT},
 };
+// clang-format on
 
 bool sampled = false;
 

@@ -35,6 +35,7 @@ struct Moved {
     int to;
 };
 // Where the game-controller layout of the keymap has each XInput button.
+// clang-format off
 constexpr Moved xinput_buttons[] = {
     {XINPUT_GAMEPAD_A, 0},           {XINPUT_GAMEPAD_B, 1},           {XINPUT_GAMEPAD_X, 2},
     {XINPUT_GAMEPAD_Y, 3},           {XINPUT_GAMEPAD_BACK, 4},        {XINPUT_GAMEPAD_START, 6},
@@ -42,6 +43,7 @@ constexpr Moved xinput_buttons[] = {
     {XINPUT_GAMEPAD_RIGHT_SHOULDER, 10}, {XINPUT_GAMEPAD_DPAD_UP, 11}, {XINPUT_GAMEPAD_DPAD_DOWN, 12},
     {XINPUT_GAMEPAD_DPAD_LEFT, 13},  {XINPUT_GAMEPAD_DPAD_RIGHT, 14},
 };
+// clang-format on
 
 PadState from_gamepad(const XINPUT_GAMEPAD& gamepad) {
     PadState state;

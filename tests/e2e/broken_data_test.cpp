@@ -35,6 +35,7 @@ struct Background {
     const char* snap;
     uint8_t fill[3];
 };
+// clang-format off
 constexpr Background backgrounds[] = {
     {"menu.png", "title.ppm", {0, 0, 0}},
     {"menu_w.png", "selection.ppm", {255, 0, 255}},
@@ -42,6 +43,7 @@ constexpr Background backgrounds[] = {
     {"monde2.png", "game.ppm", {0, 0, 0}},  // world 2
     {"monde.png", "game.ppm", {0, 0, 0}},   // world 3
 };
+// clang-format on
 
 struct Case {
     std::string file;  // under data/

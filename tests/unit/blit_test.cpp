@@ -62,22 +62,26 @@ TEST_F(Blits, DrawTheSameAsSDLOpaqueKeyedAndHiddenAtEveryEdge) {
         const char* name;
         Kind kind;
     };
+    // clang-format off
     const Source sources[] = {
         {"noise", Kind::opaque},           {"noise", Kind::keyed},  {"noise", Kind::keyed_low},
         {"./data/menu.png", Kind::opaque}, {"./data/selecteur.bmp", Kind::keyed},
         {"./data/ennemy/plix1.png", Kind::keyed}, {"./data/ennemy/plix1.png", Kind::hidden},
         {"./data/monde.png", Kind::opaque},
     };
+    // clang-format on
     struct Place {
         SDL_Rect at;
         bool whole_part;  // else a part of the picture, its corner off the picture
         bool no_place;
     };
+    // clang-format off
     const Place places[] = {
         {{0, 0, 0, 0}, true, false},     {{37, 61, 0, 0}, true, false},  {{-13, -7, 0, 0}, true, false},
         {{455, 250, 0, 0}, true, false}, {{500, 300, 0, 0}, true, false}, {{-600, 5, 0, 0}, true, false},
         {{20, 30, 0, 0}, false, false},  {{0, 0, 0, 0}, true, true},      {{470, -3, 0, 0}, false, false},
     };
+    // clang-format on
     for (const Source& s : sources) {
         SCOPED_TRACE(std::string(s.name) + " " + std::to_string(int(s.kind)));
         SDL_Surface* picture = std::string(s.name) == "noise" ? noisy(screen->format, 61, 43, 99) : load_picture(s.name);
@@ -149,12 +153,14 @@ TEST_F(Blits, BlendAChannelAsSDL12Does) {
     struct Case {
         int source, screen, alpha, drawn;
     };
+    // clang-format off
     const Case cases[] = {
         {200, 0, 150, 118},  // SDL2: 117
         {0, 255, 1, 255},    // SDL2: 254
         {1, 0, 1, 1},        // SDL2: 0
         {0, 200, 150, 83},   {255, 0, 254, 254}, {100, 100, 77, 100}, {17, 240, 200, 66},
     };
+    // clang-format on
     for (const Case& c : cases)
         for (int channel = 0; channel < 3; ++channel) {
             SCOPED_TRACE("source " + std::to_string(c.source) + ", screen " + std::to_string(c.screen) + ", alpha " +

@@ -39,6 +39,7 @@ TEST_F(Screens, WorldSelectionReturnsTheWorldOfItsIndex) {
         const char* moves;
         int world;
     };
+    // clang-format off
     const Case cases[] = {
         {"", 2},
         {"1 RIGHT\n", 1},
@@ -51,6 +52,7 @@ TEST_F(Screens, WorldSelectionReturnsTheWorldOfItsIndex) {
         {"1 LEFT\n1 RIGHT+CROSS\n1 RIGHT\n", 2},  // let go to RIGHT alone: a press of RIGHT
         {"1 RIGHT+CROSS\n1 CROSS\n", 2},             // and to CROSS alone, a press of CROSS
     };
+    // clang-format on
     for (const auto& c : cases) {
         controller_play_script(script(std::string("1 -\n") + c.moves + "1 CROSS\n"));
         EXPECT_EQ(choix(screen), c.world) << c.moves;

@@ -58,6 +58,7 @@ TEST(ControllerScript, RefusesBadLinesNamingTheLine) {
         const char* line;
         const char* reason_part;
     };
+    // clang-format off
     const Case cases[] = {
         {"0 -", "sample count"},           {"-1 -", "sample count"},
         {"x -", "sample count"},           {"2", "COUNT BUTTONS"},
@@ -76,6 +77,7 @@ TEST(ControllerScript, RefusesBadLinesNamingTheLine) {
         {"2 0xg", "bad button number"},    {"2 - 0x100 0", "0 to 255"},
         {"exit 0400", "exit takes"},       {"+5 -", "sample count"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::vector<ScriptStep> steps;
         ScriptError error;

@@ -95,6 +95,7 @@ struct PictureCase {
 
 // none: drawn opaque or with a colour key, so an alpha channel would change
 // how SDL blits them. present: they need per-pixel transparency.
+// clang-format off
 const PictureCase pictures[] = {
     {"menu.png", 480, 272, Alpha::none},
     {"menu_w.png", 480, 272, Alpha::none},
@@ -114,6 +115,7 @@ const PictureCase pictures[] = {
     {"tarvonel/vaisseaux.png", 36, 32, Alpha::present},
     {"PAUSE.png", 480, 272, Alpha::present},
 };
+// clang-format on
 
 TEST(DataFiles, PicturesHaveTheSizeAndChannelsTheGameDrawsThemWith) {
     for (const PictureCase& c : pictures) {

@@ -103,6 +103,7 @@ struct guard_case {
     bool drawn;
 };
 
+// clang-format off
 constexpr guard_case guard_cases[] = {
     {right, 477, 100, 479, 101, true},
     {right, 478, 100, 479, 101, false},
@@ -115,6 +116,7 @@ constexpr guard_case guard_cases[] = {
     {down, 100, 269, 101, 271, true},
     {down, 100, 270, 101, 271, false},
 };
+// clang-format on
 
 TEST_F(GameDrawing, ShotsAreDrawnOnlyWhileTheirGuardHolds) {
     for (const guard_case& c : guard_cases) {
@@ -149,10 +151,12 @@ struct edge_case {
     int to_x, to_y;
 };
 
+// clang-format off
 constexpr edge_case edge_cases[] = {
     {-5, -7, 0, 0}, {-6, 30, 0, 30}, {30, -1, 30, 0}, {-100, -100, 0, 0},  // nothing left to show
     {470, 260, 470, 260},  // past the right and bottom: kept
 };
+// clang-format on
 
 TEST_F(GameDrawing, TheBlitHoldsShipAndEnemiesAtTheLeftAndTop) {
     for (const edge_case& c : edge_cases) {

@@ -313,6 +313,7 @@ struct chase_case {
     int to_x, to_y;
 };
 
+// clang-format off
 constexpr chase_case chase_cases[] = {
     {200, 120, 200, 100},  // level with the enemy's x: no chase at all
     {100, 120, 192, 100},  // C1 at its far bound
@@ -333,6 +334,7 @@ constexpr chase_case chase_cases[] = {
     {170, 130, 192, 108},  // C1 then C4
     {170, 95, 200, 100},   // 5 above: C3 and C4 cancel out
 };
+// clang-format on
 
 TEST(GameEnemies, TheChaseRulesCloseInOnTheShip) {
     for (const chase_case& c : chase_cases) {

@@ -39,6 +39,7 @@ TEST(GameMode, StartsFullscreenUnlessTheWindowIsAskedFor) {
     struct Case {
         bool fullscreen_option, window_option, game_mode, fullscreen;
     };
+    // clang-format off
     const Case cases[] = {
         {false, false, false, false},  // a desktop: a window, as ever
         {true, false, false, true},
@@ -47,6 +48,7 @@ TEST(GameMode, StartsFullscreenUnlessTheWindowIsAskedFor) {
         {false, true, true, false},
         {true, false, true, true},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(starts_fullscreen(c.fullscreen_option, c.window_option, c.game_mode), c.fullscreen)
             << "--fullscreen " << c.fullscreen_option << " --window " << c.window_option << " Game Mode "

@@ -293,6 +293,7 @@ struct step_case {
     bool steps;
 };
 
+// clang-format off
 constexpr step_case step_cases[] = {
     {0, 1500, true},               // the first pass of a game
     {0, 16, true},
@@ -304,6 +305,7 @@ constexpr step_case step_cases[] = {
     {0xFFFFFFF8u, 7, false},
     {1000, 500, false},            // behind: no step, not a huge one
 };
+// clang-format on
 
 TEST(GameRules, TheShotStepComesOnceAtLeast16MsAfterTheLast) {
     for (const step_case& c : step_cases) {

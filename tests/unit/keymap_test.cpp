@@ -38,6 +38,7 @@ struct KeyCase {
     SDLKey key;
     uint32_t button;
 };
+// clang-format off
 constexpr KeyCase every_key[] = {
     {SDLK_UP, PSP_CTRL_UP},         {SDLK_DOWN, PSP_CTRL_DOWN},       {SDLK_LEFT, PSP_CTRL_LEFT},
     {SDLK_RIGHT, PSP_CTRL_RIGHT},   {SDLK_a, PSP_CTRL_SQUARE},        {SDLK_s, PSP_CTRL_TRIANGLE},
@@ -45,6 +46,7 @@ constexpr KeyCase every_key[] = {
     {SDLK_w, PSP_CTRL_RTRIGGER},    {SDLK_SPACE, PSP_CTRL_START},     {SDLK_RETURN, PSP_CTRL_SELECT},
     {SDLK_v, PSP_CTRL_SELECT},
 };
+// clang-format on
 
 struct StickKeyCase {
     SDLKey key;
@@ -127,6 +129,7 @@ TEST(Keymap, EveryPadButtonGivesItsButton) {
         uint32_t button;
         const char* name;
     };
+    // clang-format off
     constexpr Case cases[] = {
         {0, PSP_CTRL_CROSS, "A"},         {1, PSP_CTRL_CIRCLE, "B"},        {2, PSP_CTRL_SQUARE, "X"},
         {3, PSP_CTRL_TRIANGLE, "Y"},      {4, PSP_CTRL_SELECT, "back"},     {5, 0, "guide"},
@@ -135,6 +138,7 @@ TEST(Keymap, EveryPadButtonGivesItsButton) {
         {11, PSP_CTRL_UP, "d-pad up"},    {12, PSP_CTRL_DOWN, "d-pad down"},
         {13, PSP_CTRL_LEFT, "d-pad left"}, {14, PSP_CTRL_RIGHT, "d-pad right"},
     };
+    // clang-format on
     static_assert(std::size(cases) == pad_button_count);
     for (const auto& c : cases) {
         SceCtrlData s = sample(Keys{}, pad_with(c.index));
@@ -169,10 +173,12 @@ TEST(Keymap, TheLeftStickSpansTheWholeRange) {
         int16_t axis;
         uint8_t stick;
     };
+    // clang-format off
     constexpr Case cases[] = {
         {-32768, 0}, {-32767, 0}, {-16384, 64}, {-129, 127}, {-1, 127},
         {0, 128},    {255, 128},  {256, 129},   {16384, 192}, {32767, 255},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(stick_from_axis(c.axis), c.stick) << c.axis;
         SceCtrlData x = sample(Keys{}, pad_at(c.axis, 0));

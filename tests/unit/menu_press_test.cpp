@@ -16,6 +16,7 @@ struct press_case {
     std::vector<uint32_t> counted;  // what new_press gives for each
 };
 
+// clang-format off
 const press_case cases[] = {
     {"held at entry: nothing until let go and pressed again",
      {cross, cross, cross, 0, cross, cross},
@@ -30,6 +31,7 @@ const press_case cases[] = {
      {0, up, up | cross, up}},
     {"a press at the very first sample was held when the menu was entered", {right, 0, right}, {0, 0, right}},
 };
+// clang-format on
 
 TEST(MenuPress, AWordCountsOnTheFirstSampleAfterAnotherWord) {
     for (const press_case& c : cases) {

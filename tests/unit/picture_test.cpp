@@ -23,6 +23,7 @@ struct Case {
 };
 
 // Every picture the screens load through load_picture, drawn as they draw it.
+// clang-format off
 const Case cases[] = {
     {"./data/menu.png", Drawn::opaque},          {"./data/play.bmp", Drawn::opaque},
     {"./data/play_p.bmp", Drawn::opaque},        {"./data/exit.bmp", Drawn::opaque},
@@ -33,6 +34,7 @@ const Case cases[] = {
     {"./data/monde3.png", Drawn::opaque},        {"./data/ennemy/plix1.png", Drawn::keyed},
     {"./data/ennemy/plix1.png", Drawn::keyed_hidden},
 };
+// clang-format on
 
 // A background with every channel varying, so that a blend or a key shows.
 SDL_Surface* background(SDL_Surface* screen) {

@@ -30,6 +30,7 @@ struct format_cases {
 };
 
 // Each channel's lowest and highest bit on its own, then the edges of the table.
+// clang-format off
 const format_cases conversions[] = {
     {0, 2,
      {{0xFFFF, 248, 252, 248}, {0x001F, 248, 0, 0}, {0xF800, 0, 0, 248}, {0x07E0, 0, 252, 0},
@@ -49,6 +50,7 @@ const format_cases conversions[] = {
       {0x00000100, 0, 1, 0}, {0x00008000, 0, 128, 0}, {0x00010000, 0, 0, 1},
       {0x00800000, 0, 0, 128}, {0x00123456, 0x56, 0x34, 0x12}}},
 };
+// clang-format on
 
 const format_cases* current;  // the table the pixel pattern below draws from
 

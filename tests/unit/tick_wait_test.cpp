@@ -12,6 +12,7 @@ namespace {
 TEST(TickGrid, TheNextTickIsAfterBothNowAndTheLastOne) {
     struct Case {
         uint64_t now_us, last_tick, tick;
+    // clang-format off
     } cases[] = {
         {0, 0, 1},             // the first tick after the start
         {16666, 0, 1},         // just before tick 1
@@ -20,6 +21,7 @@ TEST(TickGrid, TheNextTickIsAfterBothNowAndTheLastOne) {
         {1000000, 61, 62},     // a tick already taken is not given twice
         {1000000, 500, 501},   // the last tick ahead of the clock stays the floor
     };
+    // clang-format on
     for (const Case& c : cases) {
         uint64_t last = c.last_tick;
         EXPECT_EQ(claim_next_tick(c.now_us, last), c.tick) << c.now_us << " " << c.last_tick;

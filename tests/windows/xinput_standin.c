@@ -28,6 +28,7 @@ static FILE* log_file = NULL;
 static const struct {
     const char* name;
     WORD bit;
+// clang-format off
 } names[] = {
     {"A", XINPUT_GAMEPAD_A},         {"B", XINPUT_GAMEPAD_B},
     {"X", XINPUT_GAMEPAD_X},         {"Y", XINPUT_GAMEPAD_Y},
@@ -36,6 +37,7 @@ static const struct {
     {"UP", XINPUT_GAMEPAD_DPAD_UP},  {"DOWN", XINPUT_GAMEPAD_DPAD_DOWN},
     {"LEFT", XINPUT_GAMEPAD_DPAD_LEFT}, {"RIGHT", XINPUT_GAMEPAD_DPAD_RIGHT},
 };
+// clang-format on
 
 static void load(void) {
     step_count = 0;
