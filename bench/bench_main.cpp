@@ -59,7 +59,9 @@ void in_process_rows(const Timings& t) {
     const double floor_us = us("floor_memset_memcpy");
     const double frame_us = 1e6 / 60;
     auto share = [&](double pass_us) { return format("%.2f %% of 1/60 s", 100 * pass_us / frame_us); };
-    auto against_floor = [&](double pass_us) { return floor_us > 0 ? format("%.1f× the floor", pass_us / floor_us) : ""; };
+    auto against_floor = [&](double pass_us) {
+        return floor_us > 0 ? format("%.1f× the floor", pass_us / floor_us) : "";
+    };
     if (has("floor_memset_memcpy"))
         row("floor: memset + memcpy of the 480 × 272 × 4 frame", format("%.1f µs", floor_us), "", "", "");
     if (has("sdl_fill_and_copy"))
@@ -87,8 +89,8 @@ void in_process_rows(const Timings& t) {
             row(std::string(m.what) + ", with its flip, the frame unchanged",
                 format("%.1f µs", us(base + "_flip_unchanged")), share(us(base + "_flip_unchanged")), "", "");
         if (has(base + "_flip_changing"))
-            row(std::string(m.what) + ", with its flip, every frame new", format("%.1f µs", us(base + "_flip_changing")),
-                share(us(base + "_flip_changing")), "", "");
+            row(std::string(m.what) + ", with its flip, every frame new",
+                format("%.1f µs", us(base + "_flip_changing")), share(us(base + "_flip_changing")), "", "");
     }
 
     const double shot = us("screenshot_busy_frame") / 1000, png = us("libpng_same_rows/defaults") / 1000,
@@ -118,24 +120,27 @@ void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {
     auto cpu = [&](const char* what, double seconds, ProgramFigures::Cpu share, double target) {
         if (share.all < 0) return;
         row(format("CPU, %.0f s ", seconds) + what, format("%.2f %% of a core", 100 * share.all),
-            share.user_main >= 0 ? format("the screens' thread %.2f %%, the rest SDL's own threads", 100 * share.user_main) : "",
+            share.user_main >= 0
+                ? format("the screens' thread %.2f %%, the rest SDL's own threads", 100 * share.user_main)
+                : "",
             target > 0 ? format("≤ %.0f %%", target) : "", target > 0 ? verdict(100 * share.all <= target) : "");
     };
     cpu("idle on the title menu, dummy video", setup.idle_seconds, p.cpu_idle_dummy, 1);
     cpu("of a game with fire, dummy video", setup.game_seconds, p.cpu_game_dummy, 2);
     const std::string rounds = format(", median of %.0f rounds", double(p.window_rounds));
     const std::string renderer = "renderer " + p.renderer_game + " (the bare program's: " + p.renderer_floor + ")";
-    cpu(("idle on the title menu, window at 2× under Xvfb" + rounds).c_str(), setup.idle_seconds, p.cpu_idle_window, 10);
+    cpu(("idle on the title menu, window at 2× under Xvfb" + rounds).c_str(), setup.idle_seconds, p.cpu_idle_window,
+        10);
     auto floor_row = [&](const std::string& what, double seconds, ProgramFigures::Cpu share, double ratio,
                          const char* of) {
         if (share.all < 0) return;
         row(format("floor: a bare SDL program, %.0f s ", seconds) + what + rounds,
             format("%.2f %% of a core", 100 * share.all),
-            ratio > 0 ? std::string(of) + format(" %.2f× this", ratio) + "; " + renderer : renderer, ratio > 0 ? "≤ 1.15×" : "",
-            ratio > 0 ? verdict(ratio <= 1.15) : "");
+            ratio > 0 ? std::string(of) + format(" %.2f× this", ratio) + "; " + renderer : renderer,
+            ratio > 0 ? "≤ 1.15×" : "", ratio > 0 ? verdict(ratio <= 1.15) : "");
     };
-    floor_row("polling events at 60 Hz in the same window, presenting nothing", setup.idle_seconds,
-              p.floor_idle_window, p.idle_to_floor, "the idle title menu");
+    floor_row("polling events at 60 Hz in the same window, presenting nothing", setup.idle_seconds, p.floor_idle_window,
+              p.idle_to_floor, "the idle title menu");
     cpu(("of a game with fire, window at 2× under Xvfb" + rounds).c_str(), setup.game_seconds, p.cpu_game_window, 0);
     floor_row("presenting a new 480 × 272 frame at 60 Hz in the same window, 2×, nearest", setup.game_seconds,
               p.floor_frames_window, p.game_to_floor, "the game");

@@ -28,7 +28,7 @@ static void note(const char* what) {
     if (write(events_fd, line, (size_t)n) < 0) events_fd = -1;
 }
 
-#define NEXT(name) \
+#define NEXT(name)                \
     static name##_fn next_##name; \
     if (!next_##name) next_##name = (name##_fn)dlsym(RTLD_NEXT, #name)
 
@@ -52,7 +52,8 @@ static void note_renderer(void) {
     if (!sdl2) return;
     void* (*window_from_id)(unsigned) = (void* (*)(unsigned))dlsym(sdl2, "SDL_GetWindowFromID");
     void* (*get_renderer)(void*) = (void* (*)(void*))dlsym(sdl2, "SDL_GetRenderer");
-    int (*get_info)(void*, struct renderer_info*) = (int (*)(void*, struct renderer_info*))dlsym(sdl2, "SDL_GetRendererInfo");
+    int (*get_info)(void*, struct renderer_info*) =
+        (int (*)(void*, struct renderer_info*))dlsym(sdl2, "SDL_GetRendererInfo");
     if (!window_from_id || !get_renderer || !get_info) return;
     for (unsigned id = 1; id < 16; ++id) {
         void* window = window_from_id(id);

@@ -33,8 +33,7 @@ private:
 Timings run_in_process_benchmarks(int argc, char** argv) {
     // Repetitions interleaved, so that a busy moment of the machine falls on all of them alike.
     std::vector<std::string> defaults = {"--benchmark_repetitions=7", "--benchmark_report_aggregates_only=true",
-                                         "--benchmark_enable_random_interleaving=true",
-                                         "--benchmark_min_time=0.3"};
+                                         "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.3"};
     std::vector<char*> args{argv[0]};
     for (std::string& d : defaults) args.push_back(d.data());
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);

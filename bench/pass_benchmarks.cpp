@@ -115,8 +115,7 @@ void menu_pass(benchmark::State& state, Menu menu, bool on_video, bool changing)
     Mix_HaltChannel(-1);
 }
 
-#define PASS_BENCHMARK(name, ...) \
-    BENCHMARK_CAPTURE(name, __VA_ARGS__)->Unit(benchmark::kMicrosecond)
+#define PASS_BENCHMARK(name, ...) BENCHMARK_CAPTURE(name, __VA_ARGS__)->Unit(benchmark::kMicrosecond)
 
 }  // namespace
 

@@ -55,7 +55,7 @@ std::string sandbox(const ProgramSetup& setup) {
 // screenshot_every, a single UP now and then.
 std::string play(long samples, long screenshot_every = 0) {
     static const char* const moves[] = {
-        "CIRCLE 255 128", "SQUARE 0 128", "TRIANGLE 128 0", "CROSS 128 255",
+        "CIRCLE 255 128", "SQUARE 0 128",   "TRIANGLE 128 0",   "CROSS 128 255",
         "CIRCLE 0 128",   "SQUARE 255 128", "TRIANGLE 128 255", "CROSS 128 0",
     };
     std::string script;
@@ -304,8 +304,8 @@ ProgramFigures::Cpu floor_share(const ProgramSetup& setup, const char* mode, con
     kill(r.pid, SIGTERM);  // SDL's quit event
     Ended e = wait_for(r, 10);
     if (share.all < 0 || e.status != 0) {
-        problems += std::string("bare window, ") + mode + ": it did not run (exit status " + std::to_string(e.status) +
-                    "); ";
+        problems +=
+            std::string("bare window, ") + mode + ": it did not run (exit status " + std::to_string(e.status) + "); ";
         return {};
     }
     return share;
@@ -356,10 +356,12 @@ void window_figures(const ProgramSetup& setup, const std::vector<std::string>& w
         std::fprintf(stderr, "  round %d of %d\n", round + 1, setup.window_rounds);
         ProgramFigures::Cpu ff =
             floor_share(setup, "frames", floor_env, setup.game_seconds, f.renderer_floor, f.problems);
-        ProgramFigures::Cpu g = cpu_share(setup, game_script, game_start, window, setup.game_seconds, f.problems,
-                                          "game, window");
-        ProgramFigures::Cpu fi = floor_share(setup, "idle", floor_env, setup.idle_seconds, f.renderer_floor, f.problems);
-        ProgramFigures::Cpu i = cpu_share(setup, idle_middle, "", window, setup.idle_seconds, f.problems, "idle, window");
+        ProgramFigures::Cpu g =
+            cpu_share(setup, game_script, game_start, window, setup.game_seconds, f.problems, "game, window");
+        ProgramFigures::Cpu fi =
+            floor_share(setup, "idle", floor_env, setup.idle_seconds, f.renderer_floor, f.problems);
+        ProgramFigures::Cpu i =
+            cpu_share(setup, idle_middle, "", window, setup.idle_seconds, f.problems, "idle, window");
         floor_frames.add(ff), game.add(g), floor_idle.add(fi), idle.add(i);
         if (ff.all > 0 && g.all >= 0) game_ratios.push_back(g.all / ff.all);
         if (fi.all > 0 && i.all >= 0) idle_ratios.push_back(i.all / fi.all);
@@ -414,8 +416,8 @@ void pacing_and_memory(const ProgramSetup& setup, ProgramFigures& f) {
     std::string events = dir + "/events.txt";
     long samples = long(setup.pacing_seconds * 60);
     std::string script = std::string(fixed_time) + into_a_game + play(samples, 600) + "1 SELECT\n";
-    Running r = launch(dir, script,
-                       {"SDL_VIDEODRIVER=dummy", "LD_PRELOAD=" + setup.shim, "PELLORIX_BENCH_EVENTS=" + events});
+    Running r =
+        launch(dir, script, {"SDL_VIDEODRIVER=dummy", "LD_PRELOAD=" + setup.shim, "PELLORIX_BENCH_EVENTS=" + events});
     // The resident size now and then, while it plays.
     std::vector<std::pair<uint64_t, double>> rss;
     int wstatus = 0;

@@ -4,7 +4,7 @@
 #include <vector>
 
 struct ProgramFigures {
-    std::vector<double> startup_ms;   // to the title menu's first frame, less the banner, one per run
+    std::vector<double> startup_ms;  // to the title menu's first frame, less the banner, one per run
     struct Cpu {
         double all = -1;        // share of one core, every thread; -1 when not measured
         double user_main = -1;  // the screens' own thread
@@ -16,9 +16,9 @@ struct ProgramFigures {
     Cpu floor_frames_window, floor_idle_window;
     double game_to_floor = -1, idle_to_floor = -1;
     int window_rounds = 0;
-    std::string renderer_game, renderer_floor;  // SDL 2's name of the window's renderer
-    std::vector<double> pass_ms;        // intervals between the flips of two game passes
-    std::vector<double> screenshot_ms;  // the same, for the passes that took a screenshot
+    std::string renderer_game, renderer_floor;                  // SDL 2's name of the window's renderer
+    std::vector<double> pass_ms;                                // intervals between the flips of two game passes
+    std::vector<double> screenshot_ms;                          // the same, for the passes that took a screenshot
     double rss_early_mb = 0, rss_late_mb = 0, peak_rss_mb = 0;  // 10 s into the game, at its end, peak
     double game_seconds = 0;
     std::string problems;  // what could not be measured, and why

@@ -60,8 +60,7 @@ void draw(SDL_Surface* screen, const Selection& s, SDL_Rect selector_at) {
     blit(s.background, screen, {0, 0, 0, 0});
     for (const auto& t : thumbnails) blit(s.monde[t.slot], screen, t.at);
     // A missing selector has no pixel format to key.
-    if (s.selector)
-        SDL_SetColorKey(s.selector, SDL_SRCCOLORKEY, SDL_MapRGB(s.selector->format, 255, 255, 255));
+    if (s.selector) SDL_SetColorKey(s.selector, SDL_SRCCOLORKEY, SDL_MapRGB(s.selector->format, 255, 255, 255));
     blit(s.selector, screen, selector_at);
     SDL_Flip(screen);
 }
@@ -100,9 +99,7 @@ int choix(SDL_Surface* screen) {
                 Mix_HaltMusic();
                 release(s);
                 return index + 1;
-            case PSP_CTRL_SELECT:
-                sceKernelExitGame();
-                break;
+            case PSP_CTRL_SELECT: sceKernelExitGame(); break;
         }
         draw(screen, s, selector_at);
     }

@@ -73,9 +73,7 @@ void title_menu(SDL_Surface* screen) {
                 if (selection == select_exit) sceKernelExitGame();
                 play = true;
                 break;
-            case PSP_CTRL_SELECT:
-                sceKernelExitGame();
-                break;
+            case PSP_CTRL_SELECT: sceKernelExitGame(); break;
         }
         if (!play) draw(screen, pictures, selection);
     }

@@ -7,9 +7,9 @@ const auto console_epoch = std::chrono::steady_clock::now();
 }  // namespace
 
 uint64_t console_now_us() {
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - console_epoch)
-                        .count());
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - console_epoch)
+            .count());
 }
 
 void pace_to_next_tick(uint64_t& last_tick) {

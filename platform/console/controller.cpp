@@ -31,16 +31,10 @@ SceCtrlData scripted_sample() {
     const ScriptStep* action = nullptr;
     for (;;) {
         switch (script_next(script, sample, &action)) {
-            case ScriptNext::sample:
-                return sample;
-            case ScriptNext::snap:
-                write_snap(action->file);
-                break;
-            case ScriptNext::exit_status:
-                std::exit(action->status);
-            case ScriptNext::end:
-                sceKernelExitGame();
-                return sample;  // only when exit to the system came back
+            case ScriptNext::sample: return sample;
+            case ScriptNext::snap: write_snap(action->file); break;
+            case ScriptNext::exit_status: std::exit(action->status);
+            case ScriptNext::end: sceKernelExitGame(); return sample;  // only when exit to the system came back
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "platform/host/blit_clip.h"
 
-bool clip_blit(const SDL_Surface* src, const SDL_Rect* srcrect, const SDL_Rect& clip, SDL_Rect* dstrect,
-               SDL_Rect& from, SDL_Rect& to) {
+bool clip_blit(const SDL_Surface* src, const SDL_Rect* srcrect, const SDL_Rect& clip, SDL_Rect* dstrect, SDL_Rect& from,
+               SDL_Rect& to) {
     int x = dstrect ? dstrect->x : 0, y = dstrect ? dstrect->y : 0;
     int sx = 0, sy = 0, w = src->w, h = src->h;
     if (srcrect) {

@@ -51,37 +51,43 @@ std::string files_text(const std::string& program_path) {
     std::string dir = program_directory(program_path.c_str());
     std::string reads = "  reads   " + dir + "data/ (the pictures and sounds)\n";
     if (!uses_game_folder(dir))
-        return reads + "  writes  stdout.txt, stderr.txt and screenshot.N.png beside the program, in\n"
-                       "          " + dir + "\n";
+        return reads +
+               "  writes  stdout.txt, stderr.txt and screenshot.N.png beside the program, in\n"
+               "          " +
+               dir + "\n";
     std::string folder = game_folder();
     if (folder.empty()) folder = "(unknown: neither HOME nor XDG_DATA_HOME is set)";
     std::string rule = game_folder_rule();
     for (size_t at = 0; (at = rule.find('\n', at)) != std::string::npos; at += 11) rule.replace(at, 1, "\n          ");
-    return reads + "  writes  stdout.txt, stderr.txt and screenshot.N.png in its game folder,\n"
-                   "          " + folder + "\n"
-                   "          (" + rule + ")\n";
+    return reads +
+           "  writes  stdout.txt, stderr.txt and screenshot.N.png in its game folder,\n"
+           "          " +
+           folder +
+           "\n"
+           "          (" +
+           rule + ")\n";
 }
 }  // namespace
 
 std::string help_text(const std::string& program_path) {
     std::string text = std::string(version_line) +
-        ": a small arcade shooter. Fly your ship over the playfield, fire in\n"
-        "four directions and clear each world of its eight enemies.\n"
-        "\n"
-        "Usage: pellorix [--fullscreen | --window] [--scale N] [--record FILE | --replay FILE]\n"
-        "\n"
-        "Options:\n"
-        "  --fullscreen  start fullscreen\n"
-        "  --window      start in a window, also in Steam's Game Mode, which starts\n"
-        "                fullscreen (SteamDeck=1 or XDG_CURRENT_DESKTOP=gamescope)\n"
-        "  --scale N     a window N times the console's 480 x 272, N from 1 to 6\n"
-        "                (default 2; SDL12COMPAT_WINDOW_SCALING, when set, wins)\n"
-        "  --record FILE write every sample played into FILE, as it goes\n"
-        "  --replay FILE watch a recording play; any key or the close button ends it\n"
-        "  --help        show this and end\n"
-        "  --version     show the version and end\n"
-        "\n"
-        "Controls (the keys in force):\n";
+                       ": a small arcade shooter. Fly your ship over the playfield, fire in\n"
+                       "four directions and clear each world of its eight enemies.\n"
+                       "\n"
+                       "Usage: pellorix [--fullscreen | --window] [--scale N] [--record FILE | --replay FILE]\n"
+                       "\n"
+                       "Options:\n"
+                       "  --fullscreen  start fullscreen\n"
+                       "  --window      start in a window, also in Steam's Game Mode, which starts\n"
+                       "                fullscreen (SteamDeck=1 or XDG_CURRENT_DESKTOP=gamescope)\n"
+                       "  --scale N     a window N times the console's 480 x 272, N from 1 to 6\n"
+                       "                (default 2; SDL12COMPAT_WINDOW_SCALING, when set, wins)\n"
+                       "  --record FILE write every sample played into FILE, as it goes\n"
+                       "  --replay FILE watch a recording play; any key or the close button ends it\n"
+                       "  --help        show this and end\n"
+                       "  --version     show the version and end\n"
+                       "\n"
+                       "Controls (the keys in force):\n";
     const KeyMap& map = keymap_in_force();
     for (int c = 0; c < control_count; ++c)
         text += "  " + padded(controls[c].name, 12) + padded(keys_of(map, c), 18) + control_uses[c] + "\n";
@@ -90,11 +96,14 @@ std::string help_text(const std::string& program_path) {
         "  window quits. A gamepad plays too: left stick, d-pad, A B X Y for CROSS\n"
         "  CIRCLE SQUARE TRIANGLE, Back for SELECT, Start for START.\n"
         "\n"
-        "Keys of your own: " + key_config_path() + "\n"
+        "Keys of your own: " +
+        key_config_path() +
+        "\n"
         "  one line a button, BUTTON = KEY [KEY...], keys by SDL's names as above\n"
         "  (a space in a name written _); buttons it leaves out keep their keys.\n"
         "\n"
-        "Files:\n" + files_text(program_path) +
+        "Files:\n" +
+        files_text(program_path) +
         "\n"
         "For tests and bug reports (environment; paths from the start folder):\n"
         "  PELLORIX_CONTROLLER=FILE  play a controller script instead of the keys\n"

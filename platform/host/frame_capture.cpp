@@ -22,8 +22,8 @@ bool capture_whole_bytes(const SDL_Surface* surface, uint32_t* pixels) {
         uint32_t* out = pixels + y * display_buffer_width;
         int x = 0;
         if (y < surface->h) {
-            const auto* in = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                             y * surface->pitch);
+            const auto* in =
+                reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
             for (; x < w; ++x) {
                 Uint32 v = in[x];
                 out[x] = (v >> f->Rshift & 0xFF) | (v >> f->Gshift & 0xFF) << 8 | (v >> f->Bshift & 0xFF) << 16;

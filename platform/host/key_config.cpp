@@ -152,7 +152,8 @@ void load_key_config() {
     if (path.empty()) return;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        if (errno != ENOENT) std::fprintf(stderr, "pellorix: %s: can't be read (%s)\n", path.c_str(), std::strerror(errno));
+        if (errno != ENOENT)
+            std::fprintf(stderr, "pellorix: %s: can't be read (%s)\n", path.c_str(), std::strerror(errno));
         return;
     }
     std::string text;
@@ -167,6 +168,7 @@ void load_key_config() {
     }
     std::vector<KeyConfigProblem> problems;
     KeyMap map = parse_key_config(text, problems);
-    for (const auto& p : problems) std::fprintf(stderr, "pellorix: %s:%d: %s\n", path.c_str(), p.line, p.reason.c_str());
+    for (const auto& p : problems)
+        std::fprintf(stderr, "pellorix: %s:%d: %s\n", path.c_str(), p.line, p.reason.c_str());
     use_keymap(map);
 }

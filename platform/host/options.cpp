@@ -1,6 +1,5 @@
 #include "platform/host/options.h"
 
-
 namespace {
 enum class Takes { nothing, number, file };
 

@@ -10,7 +10,7 @@ struct ConsoleOptions {
     bool version = false;
     bool fullscreen = false;  // --fullscreen and --window: the last one given counts
     bool window = false;
-    int scale = 0;  // 0 when not given
+    int scale = 0;       // 0 when not given
     std::string record;  // --record FILE: as PELLORIX_RECORD
     std::string replay;  // --replay FILE: watch a recording in the window
 };

@@ -62,8 +62,7 @@ void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_R
 }  // namespace
 
 extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
-    if (!src || !dst || src == dst || !plain(src) || !plain_words(dst))
-        return sdl_blit(src, srcrect, dst, dstrect);
+    if (!src || !dst || src == dst || !plain(src) || !plain_words(dst)) return sdl_blit(src, srcrect, dst, dstrect);
     const SDL_PixelFormat* f = src->format;
     const bool keyed = src->flags & SDL_SRCCOLORKEY, blended = src->flags & SDL_SRCALPHA;
     // Blended by a surface alpha of 0, a picture leaves every pixel as it
@@ -71,8 +70,8 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Sur
     const bool hidden = blended && f->alpha == SDL_ALPHA_TRANSPARENT;
     const bool copied = !blended && f->BytesPerPixel == 4 && same_layout(f, dst->format);
     // A picture of 24-bit pixels (the life bar), blended as SDL 1.2 blends it.
-    const bool mixed = blended && !keyed && f->alpha != SDL_ALPHA_OPAQUE && f->BytesPerPixel == 3 &&
-                       whole_bytes(f) && whole_bytes(dst->format) && SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    const bool mixed = blended && !keyed && f->alpha != SDL_ALPHA_OPAQUE && f->BytesPerPixel == 3 && whole_bytes(f) &&
+                       whole_bytes(dst->format) && SDL_BYTEORDER == SDL_LIL_ENDIAN;
     if (!hidden && !copied && !mixed) return sdl_blit(src, srcrect, dst, dstrect);
 
     SDL_Rect from, to;

@@ -19,7 +19,7 @@ SDL_Joystick* pad = nullptr;
 bool started = false;
 
 std::string watched = "/dev/input";
-int changes = -1;      // inotify, or -1 when the system can't tell
+int changes = -1;       // inotify, or -1 when the system can't tell
 int folder_watch = -1;  // on the input folder, once it exists
 int parent_watch = -1;  // on the folder above, while the input folder is missing
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // Whole-token integer in [low, high], decimal or 0x hexadecimal, digits only.
 // A leading 0 is no octal: "010" is ten.
 bool to_number(const std::string& token, long long low, long long high, long long& value) {
@@ -126,8 +125,8 @@ bool parse_line(const std::vector<std::string>& words, const std::string& base_d
 
 }  // namespace
 
-bool parse_controller_script(const std::string& text, const std::string& base_dir,
-                             std::vector<ScriptStep>& steps, ScriptError& error) {
+bool parse_controller_script(const std::string& text, const std::string& base_dir, std::vector<ScriptStep>& steps,
+                             ScriptError& error) {
     steps.clear();
     std::istringstream in(text);
     std::string line;
@@ -165,8 +164,8 @@ bool read_controller_script(std::FILE* in, std::string& text) {
     return !std::ferror(in);
 }
 
-bool load_controller_script(const std::string& path, const std::string& base_dir,
-                            std::vector<ScriptStep>& steps, std::string& message) {
+bool load_controller_script(const std::string& path, const std::string& base_dir, std::vector<ScriptStep>& steps,
+                            std::string& message) {
     std::string text;
     std::FILE* in = std::fopen(path.c_str(), "rb");
     bool read = in && read_controller_script(in, text);

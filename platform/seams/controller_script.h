@@ -28,12 +28,12 @@ constexpr ScriptButtonName script_button_names[] = {
 
 struct ScriptStep {
     enum Kind { samples, snap, exit_status, fixed_time } kind = samples;
-    long count = 0;           // samples
-    uint32_t buttons = 0;     // samples
+    long count = 0;        // samples
+    uint32_t buttons = 0;  // samples
     uint8_t lx = 128, ly = 128;
-    std::string file;         // snap
-    int status = 0;           // exit_status
-    long long seconds = 0;    // fixed_time
+    std::string file;       // snap
+    int status = 0;         // exit_status
+    long long seconds = 0;  // fixed_time
 };
 
 struct ScriptError {
@@ -43,8 +43,8 @@ struct ScriptError {
 
 // Parses a whole script. Relative snap files are resolved against base_dir.
 // Returns false with the first bad line in error.
-bool parse_controller_script(const std::string& text, const std::string& base_dir,
-                             std::vector<ScriptStep>& steps, ScriptError& error);
+bool parse_controller_script(const std::string& text, const std::string& base_dir, std::vector<ScriptStep>& steps,
+                             ScriptError& error);
 
 // The time() a script fixes for the whole run, from its last time line; false
 // when it has none.
@@ -54,8 +54,8 @@ bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds)
 bool read_controller_script(std::FILE* in, std::string& text);
 
 // Reads and parses FILE; on failure fills message with "FILE:LINE: reason".
-bool load_controller_script(const std::string& path, const std::string& base_dir,
-                            std::vector<ScriptStep>& steps, std::string& message);
+bool load_controller_script(const std::string& path, const std::string& base_dir, std::vector<ScriptStep>& steps,
+                            std::string& message);
 
 // The script as the controller plays it.
 struct ScriptPlayer {

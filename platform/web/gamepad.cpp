@@ -9,7 +9,7 @@
 namespace {
 
 struct BrowserButton {
-    int index;       // the Gamepad API's standard mapping
+    int index;  // the Gamepad API's standard mapping
     uint32_t button;
 };
 

@@ -89,7 +89,9 @@ SDL_Surface* load_bmp(const char* file) {
 
 SDL_Surface* __wrap_IMG_Load(const char* file) {
     if (!file) return nullptr;
-    SDL_Surface* picture = ends_with(file, ".png") ? load_png(file) : ends_with(file, ".bmp") ? load_bmp(file) : nullptr;
+    SDL_Surface* picture = ends_with(file, ".png")   ? load_png(file)
+                           : ends_with(file, ".bmp") ? load_bmp(file)
+                                                     : nullptr;
     if (!picture) SDL_SetError("can't load the picture %s", file);
     return picture;
 }

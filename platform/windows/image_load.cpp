@@ -78,13 +78,12 @@ SDL_Surface* read_png(png_structp png, png_infop info) {
     if (!surface) png_error(png, "out of memory");
     if (key >= 0) {
         if (colour != PNG_COLOR_TYPE_PALETTE)
-            key = int(SDL_MapRGB(surface->format, Uint8(key_colour->red), Uint8(key_colour->green),
-                                 Uint8(key_colour->blue)));
+            key = int(
+                SDL_MapRGB(surface->format, Uint8(key_colour->red), Uint8(key_colour->green), Uint8(key_colour->blue)));
         SDL_SetColorKey(surface, SDL_SRCCOLORKEY, Uint32(key));
     }
     rows->resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        (*rows)[y] = static_cast<png_bytep>(surface->pixels) + y * surface->pitch;
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = static_cast<png_bytep>(surface->pixels) + y * surface->pitch;
     png_read_image(png, rows->data());
     png_read_end(png, info);
     if (SDL_Palette* palette = surface->format->palette) {

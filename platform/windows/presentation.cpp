@@ -20,7 +20,7 @@
 namespace {
 SDL_Surface* frame = nullptr;   // what the screens draw into, when scaled
 SDL_Surface* window = nullptr;  // SDL's own video surface then
-int frame_bpp = 32;  // as the screens ask
+int frame_bpp = 32;             // as the screens ask
 Uint32 frame_flags = 0;
 int desktop_w = 0, desktop_h = 0;
 bool fullscreen_refused = false;
@@ -60,8 +60,8 @@ void scale_into_window() {
     for (int x = 0; x < w; ++x) from_x[x] = x * fw / w;
     std::memset(window->pixels, 0, frame_bytes(window));
     for (int y = 0; y < h; ++y) {
-        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
-                                                           (y * fh / h) * frame->pitch);
+        const Uint32* in =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + (y * fh / h) * frame->pitch);
         Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(window->pixels) + (top + y) * window->pitch) + left;
         for (int x = 0; x < w; ++x) out[x] = in[from_x[x]];
     }

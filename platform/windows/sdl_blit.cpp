@@ -15,9 +15,9 @@ bool whole_bytes(const SDL_PixelFormat* f) { return f->Rshift % 8 == 0 && f->Gsh
 bool blended_by_own_alpha(const SDL_Surface* src, const SDL_Surface* dst) {
     const SDL_PixelFormat *s = src->format, *d = dst->format;
     return (src->flags & SDL_SRCALPHA) && !(src->flags & SDL_SRCCOLORKEY) && s->Amask == 0xFF000000 && !s->palette &&
-           s->BytesPerPixel == 4 && whole_bytes(s) && d->BytesPerPixel == 4 && !d->palette && !d->Amask &&
-           !d->Rloss && !d->Gloss && !d->Bloss && whole_bytes(d) && SDL_BYTEORDER == SDL_LIL_ENDIAN &&
-           src->pixels && dst->pixels && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst) && src != dst;
+           s->BytesPerPixel == 4 && whole_bytes(s) && d->BytesPerPixel == 4 && !d->palette && !d->Amask && !d->Rloss &&
+           !d->Gloss && !d->Bloss && whole_bytes(d) && SDL_BYTEORDER == SDL_LIL_ENDIAN && src->pixels && dst->pixels &&
+           !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst) && src != dst;
 }
 
 void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {

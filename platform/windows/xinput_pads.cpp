@@ -69,7 +69,8 @@ void xinput_poll_at(uint64_t now_us) {
     XINPUT_STATE state{};
     for (int slot = 0; slot < slot_count; ++slot) {
         const Slot& s = slots[slot];
-        if (!s.connected && (s.asked_us == never || now_us - s.asked_us >= empty_slot_wait_us)) ask(slot, now_us, state);
+        if (!s.connected && (s.asked_us == never || now_us - s.asked_us >= empty_slot_wait_us))
+            ask(slot, now_us, state);
     }
 }
 

@@ -28,8 +28,8 @@ class AudioDevice : public ::testing::TestWithParam<DriverCase> {};
 
 TEST_P(AudioDevice, OneLineNamesTheDriverAndTheBufferOpened) {
     const DriverCase c = GetParam();
-    ProgramRun run = run_pellorix({.script = "1 -\n1 SELECT\n", .env = {std::string("SDL_AUDIODRIVER=") + c.driver},
-                                   .disk_audio = c.disk});
+    ProgramRun run = run_pellorix(
+        {.script = "1 -\n1 SELECT\n", .env = {std::string("SDL_AUDIODRIVER=") + c.driver}, .disk_audio = c.disk});
     ASSERT_EQ(run.status, 0);
     std::vector<std::string> trace = run.trace_lines();
     std::vector<std::string> lines = audio_lines(trace);

@@ -124,9 +124,7 @@ void make_data(const std::string& sandbox, const Case& c) {
         case empty: write_file(data + c.file, ""); break;
         case cut_in_half: write_file(data + c.file, original.substr(0, original.size() / 2)); break;
         case text: write_file(data + c.file, "This is not what its name says, only a line of text.\n"); break;
-        case alpha_channel:
-            ASSERT_TRUE(write_with_alpha(load_picture(c.file), data + c.file));
-            break;
+        case alpha_channel: ASSERT_TRUE(write_with_alpha(load_picture(c.file), data + c.file)); break;
     }
 }
 
@@ -207,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(EachFile, BrokenData, testing::ValuesIn(all_cases()), c
 // The matrix comes from data/ itself: it must hold every file the screens read.
 TEST(BrokenDataMatrix, CoversEveryFileTheScreensRead) {
     const char* read_by_the_screens[] = {
-        "menu.png",    "play.bmp",      "play_p.bmp",        "exit.bmp",           "exit_p.bmp",
-        "menu_w.png",  "selecteur.bmp", "mondeb.png",        "monde2b.png",        "monde3b.png",
-        "monde3.png",  "monde2.png",    "monde.png",         "PAUSE.png",          "vie1.bmp",
+        "menu.png",       "play.bmp",        "play_p.bmp",          "exit.bmp",         "exit_p.bmp",
+        "menu_w.png",     "selecteur.bmp",   "mondeb.png",          "monde2b.png",      "monde3b.png",
+        "monde3.png",     "monde2.png",      "monde.png",           "PAUSE.png",        "vie1.bmp",
         "audio/fond.ogg", "audio/shoot.wav", "audio/selection.wav", "ennemy/plix1.png", "tarvonel/vaisseaux.png",
     };
     const std::vector<std::string> files = data_files();

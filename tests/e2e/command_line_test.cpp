@@ -56,8 +56,8 @@ TEST(CommandLine, HelpShowsTheKeysOfKeysConfAndTheGameFolderOfAnInstalledCopy) {
     std::string sandbox = make_sandbox();
     write_file(sandbox + "/installed", "");
     std::string config = keys_conf_in(sandbox, "CROSS = p left_shift\nbogus\n");
-    ProgramRun run = run_in(sandbox, {.env = {"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + sandbox + "/share"},
-                                      .args = {"--help"}});
+    ProgramRun run = run_in(
+        sandbox, {.env = {"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + sandbox + "/share"}, .args = {"--help"}});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(contains(run.terminal_out, "  CROSS       p left_shift ")) << run.terminal_out;
     EXPECT_TRUE(contains(run.terminal_out, "Keys of your own: " + config + "/pellorix/keys.conf")) << run.terminal_out;
@@ -120,7 +120,8 @@ TEST(CommandLine, BadKeysConfLinesAreToldAndTheGameStartsAllTheSame) {
     EXPECT_EQ(run.status, 0);
     std::string file = config + "/pellorix/keys.conf";
     EXPECT_TRUE(contains(run.terminal_err, "pellorix: " + file + ":3: no button named 'JUMP'")) << run.terminal_err;
-    EXPECT_TRUE(contains(run.terminal_err, "pellorix: " + file + ":4: no key named 'no_such_key', CIRCLE keeps its keys\n"))
+    EXPECT_TRUE(
+        contains(run.terminal_err, "pellorix: " + file + ":4: no key named 'no_such_key', CIRCLE keeps its keys\n"))
         << run.terminal_err;
     EXPECT_FALSE(contains(run.terminal_err, ":2:"));
     auto trace = run.trace_lines();

@@ -89,8 +89,8 @@ struct Fullscreen : DesktopWindow {
                 Image bars = window;
                 for (int y = fit.y; y < fit.y + fit.height; ++y)
                     std::fill_n(bars.rgb.begin() + (size_t(y) * bars.width) * 3, size_t(bars.width) * 3, 0);
-                return unlike_fitted(Image{frame_w, frame_h, std::vector<uint8_t>(frame_w * frame_h * 3, 0)}, bars,
-                                     fit, first);
+                return unlike_fitted(Image{frame_w, frame_h, std::vector<uint8_t>(frame_w * frame_h * 3, 0)}, bars, fit,
+                                     first);
             },
             first);
         EXPECT_EQ(wrong, 0) << "fullscreen is not the frame scaled and centred: the first fault " << first;
@@ -206,8 +206,8 @@ TEST_F(ScaledWindow, TheScaleOptionSizesTheWindowUnlessTheUserSetTheScaling) {
         {{"--scale", "3"}, {"SDL12COMPAT_WINDOW_SCALING=1"}, 480, 272},
     };
     for (const auto& c : cases) {
-        std::string what = (c.args.empty() ? std::string("no option") : c.args[0]) +
-                           (c.env.empty() ? "" : " with " + c.env[0]);
+        std::string what =
+            (c.args.empty() ? std::string("no option") : c.args[0]) + (c.env.empty() ? "" : " with " + c.env[0]);
         SCOPED_TRACE(what);
         WindowRun run(display(), {.script = WindowRun::holding_at(to_world_selection), .env = c.env, .args = c.args});
         Image snap = run.wait_for_snap();

@@ -33,8 +33,14 @@ SceCtrlData sample(uint32_t buttons, uint8_t lx = 128, uint8_t ly = 128) {
 // beforehand with an idle pass there is the game the program plays.
 constexpr size_t paused_pass = 6;
 const std::vector<SceCtrlData> opening = {
-    sample(PSP_CTRL_SQUARE), sample(PSP_CTRL_CIRCLE), sample(PSP_CTRL_TRIANGLE), sample(PSP_CTRL_CROSS),
-    sample(0, 0, 128),       sample(0, 128, 0),       sample(0),              sample(0, 255, 255),
+    sample(PSP_CTRL_SQUARE),
+    sample(PSP_CTRL_CIRCLE),
+    sample(PSP_CTRL_TRIANGLE),
+    sample(PSP_CTRL_CROSS),
+    sample(0, 0, 128),
+    sample(0, 128, 0),
+    sample(0),
+    sample(0, 255, 255),
 };
 
 std::string snap_name(size_t pass) {

@@ -102,8 +102,8 @@ TEST(Exit, RelativePathsResolveAgainstTheProgramsDirectory) {
     // Started from another directory: the seams resolve there, the program's
     // own files beside the program.
     ProgramRun run = run_in(sandbox, {.script = "1 -\n1 CROSS\n1 -\nsnap there.ppm\n1 SELECT\n",
-                               .env = {"PELLORIX_CONTROLLER=" + sandbox + "/script.txt"},
-                               .start_dir = elsewhere});
+                                      .env = {"PELLORIX_CONTROLLER=" + sandbox + "/script.txt"},
+                                      .start_dir = elsewhere});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(file_exists(sandbox + "/stdout.txt"));
     EXPECT_TRUE(file_exists(sandbox + "/stderr.txt"));

@@ -41,11 +41,11 @@ two_games play_two_games() {
 
     Options options;
     options.disk_audio = true;
-    options.script = "time " + std::to_string(fixed_time) + "\n1 -\n1 CROSS\n1 -\n1 RIGHT\n1 CROSS\n" + script_of(first) +
-                     "snap last_frame.ppm\n"
-                     "1 -\nsnap selection1.ppm\n" +
-                     std::to_string(idle - 1) + " -\n1 CROSS\n" + script_of(second) +
-                     "1 -\nsnap selection2.ppm\n30 -\n";
+    options.script =
+        "time " + std::to_string(fixed_time) + "\n1 -\n1 CROSS\n1 -\n1 RIGHT\n1 CROSS\n" + script_of(first) +
+        "snap last_frame.ppm\n"
+        "1 -\nsnap selection1.ppm\n" +
+        std::to_string(idle - 1) + " -\n1 CROSS\n" + script_of(second) + "1 -\nsnap selection2.ppm\n30 -\n";
     g.run = run_pellorix(options);
     g.won = shows_world_selection(read_ppm(g.run.path("selection1.ppm"))) &&
             shows_world_selection(read_ppm(g.run.path("selection2.ppm")));

@@ -49,7 +49,8 @@ double share_paused(const Image& paused, const Image& before) {
             const uint8_t* shown = paused.at(x, y);
             const uint8_t src[3] = {p.r, p.g, p.b};
             bool ok = true;
-            for (int c = 0; c < 3; ++c) ok = ok && std::abs(shown[c] - (under[c] + (src[c] - under[c]) * p.a / 255)) <= 3;
+            for (int c = 0; c < 3; ++c)
+                ok = ok && std::abs(shown[c] - (under[c] + (src[c] - under[c]) * p.a / 255)) <= 3;
             same += ok;
         }
     return double(same) / (480 * 272);
@@ -66,11 +67,11 @@ TEST(GamePause, StartPausesUntilStartAndNothingElseCounts) {
     options.script =
         "1 -\n1 CROSS\n1 -\n1 CROSS\n"  // world 2
         "5 -\nsnap before.ppm\n"
-        "1 START 0 128\n"     // the pass that pauses pushes the stick left
+        "1 START 0 128\n"  // the pass that pauses pushes the stick left
         "snap paused.ppm\n"
         "20 SELECT\n20 CIRCLE\n20 - 0 0\n20 START+CROSS\n20 TRIANGLE\n"
         "snap still_paused.ppm\n"
-        "1 START\n"           // ends the pause
+        "1 START\n"  // ends the pause
         "1 -\nsnap after.ppm\n"
         "30 -\n";
     ProgramRun run = run_pellorix(options);

@@ -115,11 +115,11 @@ TEST(GameScreen, EachWorldShowsItsOwnPicture) {
 
 TEST(GameScreen, TheShipFollowsTheStick) {
     ProgramRun run = play(enter_world(2) +
-                                             "1 -\nsnap 0.ppm\n"
-                                             "10 - 0 128\nsnap 1.ppm\n"
-                                             "10 - 128 255\nsnap 2.ppm\n"
-                                             "5 - 255 0\nsnap 3.ppm\n"
-                                             "5 - 30 180\nsnap 4.ppm\n");
+                          "1 -\nsnap 0.ppm\n"
+                          "10 - 0 128\nsnap 1.ppm\n"
+                          "10 - 128 255\nsnap 2.ppm\n"
+                          "5 - 255 0\nsnap 3.ppm\n"
+                          "5 - 30 180\nsnap 4.ppm\n");
     EXPECT_EQ(run.status, 0);
     struct place {
         int x, y;
@@ -153,11 +153,11 @@ TEST(GameScreen, AfterAPauseThePassMovesTheShipWithTheStickThatHeldStart) {
 TEST(GameScreen, ShotsLeaveTheShipInAllFourDirections) {
     // The ship at (180, 136); the newest shot has made one step.
     ProgramRun run = play(enter_world(3) +
-                                             "10 - 0 128\nsnap still.ppm\n"
-                                             "4 SQUARE\nsnap left.ppm\n"
-                                             "4 CIRCLE\nsnap right.ppm\n"
-                                             "4 TRIANGLE\nsnap up.ppm\n"
-                                             "4 CROSS\nsnap down.ppm\n");
+                          "10 - 0 128\nsnap still.ppm\n"
+                          "4 SQUARE\nsnap left.ppm\n"
+                          "4 CIRCLE\nsnap right.ppm\n"
+                          "4 TRIANGLE\nsnap up.ppm\n"
+                          "4 CROSS\nsnap down.ppm\n");
     EXPECT_EQ(run.status, 0);
     Image still = read_ppm(run.path("still.ppm"));
     ASSERT_EQ(still.width, 480);

@@ -47,8 +47,8 @@ TEST(Installed, TheInstalledProgramWritesOnlyInTheGameFolder) {
     std::vector<std::string> before = list_tree(sandbox);
     // Relative seam paths: from the start folder, not the game folder.
     write_file(start + "/play.txt", shooting_script);
-    ProgramRun run = run_in(sandbox, {.env = {"PELLORIX_CONTROLLER=play.txt", "XDG_DATA_HOME=" + data_home},
-                                      .start_dir = start});
+    ProgramRun run =
+        run_in(sandbox, {.env = {"PELLORIX_CONTROLLER=play.txt", "XDG_DATA_HOME=" + data_home}, .start_dir = start});
     EXPECT_EQ(run.status, 0) << run.terminal_err;
     EXPECT_EQ(run.terminal_err, "");
     expect_game_folder_of_one_game(data_home + "/pellorix", real(sandbox + "/data"));
@@ -67,9 +67,8 @@ TEST(Installed, APlainSnapPathStaysWithTheStartFolder) {
     std::string sandbox = make_sandbox();
     write_file(sandbox + "/installed", "");
     std::string start = make_temp_dir(), data_home = make_temp_dir();
-    ProgramRun run = run_in(sandbox, {.script = "1 -\nsnap frame.ppm\n1 -\n",
-                                      .env = {"XDG_DATA_HOME=" + data_home},
-                                      .start_dir = start});
+    ProgramRun run = run_in(
+        sandbox, {.script = "1 -\nsnap frame.ppm\n1 -\n", .env = {"XDG_DATA_HOME=" + data_home}, .start_dir = start});
     EXPECT_EQ(run.status, 0) << run.terminal_err;
     EXPECT_EQ(read_ppm(start + "/frame.ppm").width, 480);
     EXPECT_FALSE(file_exists(data_home + "/pellorix/frame.ppm"));
@@ -91,12 +90,12 @@ TEST(Installed, AProgramWhoseFolderCantBeWrittenUsesTheGameFolder) {
     }
     write_file(seams + "/play.txt", shooting_script);
     std::vector<std::string> before = list_tree(program_dir);
-    ProgramRun run = run_in(harness, {.env = {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CONFIG_HOME=",
-                                              "PELLORIX_CONTROLLER=" + seams + "/play.txt",
-                                              "PELLORIX_TRACE=" + seams + "/trace.txt"},
-                                      .start_dir = home,
-                                      .program = program_dir + "/pellorix",
-                                      .as_nobody = as_root});
+    ProgramRun run = run_in(
+        harness, {.env = {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CONFIG_HOME=",
+                          "PELLORIX_CONTROLLER=" + seams + "/play.txt", "PELLORIX_TRACE=" + seams + "/trace.txt"},
+                  .start_dir = home,
+                  .program = program_dir + "/pellorix",
+                  .as_nobody = as_root});
     chmod(program_dir.c_str(), 0755);
     EXPECT_EQ(run.status, 0) << run.terminal_err;
     EXPECT_EQ(run.terminal_err, "");
@@ -110,6 +109,7 @@ TEST(Installed, AProgramWhoseFolderCantBeWrittenUsesTheGameFolder) {
     ASSERT_GE(in_home.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(in_home.begin(), in_home.begin() + 2),
               (std::vector<std::string>{".local", ".local/share"}));
-    for (size_t i = 2; i < in_home.size(); ++i) EXPECT_EQ(in_home[i].rfind(".local/share/pellorix", 0), 0u) << in_home[i];
+    for (size_t i = 2; i < in_home.size(); ++i)
+        EXPECT_EQ(in_home[i].rfind(".local/share/pellorix", 0), 0u) << in_home[i];
     for (const auto& dir : {program_dir, harness, seams, home}) remove_tree(dir);
 }

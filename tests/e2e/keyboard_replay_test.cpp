@@ -167,7 +167,8 @@ TEST_F(KeyboardReplay, AGamePlayedOnTheKeyboardReplaysHeadlessFrameForFrame) {
         ASSERT_TRUE(press({"Up"}, buttons(PSP_CTRL_UP)));
         ASSERT_TRUE(soon([&] { return !shot_e2e::screenshots_in(run.sandbox()).empty(); }))
             << "no screenshot was taken";
-        ASSERT_TRUE(press({"l", "k"}, [](const SceCtrlData& s) { return s.Lx == 255 && s.Ly == 255; }, 40));
+        ASSERT_TRUE(press(
+            {"l", "k"}, [](const SceCtrlData& s) { return s.Lx == 255 && s.Ly == 255; }, 40));
         bool paused = false;
         ASSERT_TRUE(set_pause(paused, true));
         stills.push_back(capture_still(w, "pause.ppm"));
@@ -186,9 +187,9 @@ TEST_F(KeyboardReplay, AGamePlayedOnTheKeyboardReplaysHeadlessFrameForFrame) {
         };
         for (const Fire& f : fire) {
             SCOPED_TRACE(f.key);
-            ASSERT_TRUE(press({f.key, f.stick},
-                              [&](const SceCtrlData& s) { return s.Buttons == f.button && s.Lx == f.lx && s.Ly == f.ly; },
-                              30));
+            ASSERT_TRUE(press(
+                {f.key, f.stick},
+                [&](const SceCtrlData& s) { return s.Buttons == f.button && s.Lx == f.lx && s.Ly == f.ly; }, 30));
         }
         // Another screenshot, unless the game was won meanwhile.
         if (screens() == 3) {

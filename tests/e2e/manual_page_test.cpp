@@ -95,12 +95,15 @@ std::string unescaped(const std::string& text) {
             continue;
         }
         switch (char c = text[++i]) {
-        case '-': out += '-'; break;
-        case 'e': out += '\\'; break;
-        case '&': break;                      // a zero-width mark
-        case 'f': ++i; break;                 // \fB, \fR: a change of font
-        case '(': i += 2; out += '?'; break;  // \(mu: a special character
-        default: out += '\\'; out += c;
+            case '-': out += '-'; break;
+            case 'e': out += '\\'; break;
+            case '&': break;       // a zero-width mark
+            case 'f': ++i; break;  // \fB, \fR: a change of font
+            case '(':
+                i += 2;
+                out += '?';
+                break;  // \(mu: a special character
+            default: out += '\\'; out += c;
         }
     }
     return out;
@@ -186,8 +189,8 @@ TEST(ManualPage, NamesEveryOptionOfHelpInItsSynopsisAndOptions) {
     std::vector<std::string> synopsis = words_of(page["SYNOPSIS"].text);
     for (const HelpOption& o : options) {
         std::string as_written = o.name + (o.value.empty() ? "" : " " + o.value);
-        EXPECT_TRUE(names_option(synopsis, o)) << "the manual's SYNOPSIS has no " << as_written << ":"
-                                               << page["SYNOPSIS"].text;
+        EXPECT_TRUE(names_option(synopsis, o))
+            << "the manual's SYNOPSIS has no " << as_written << ":" << page["SYNOPSIS"].text;
         bool tagged = false;
         for (const std::string& tag : page["OPTIONS"].tags) tagged = tagged || names_option(words_of(tag), o);
         EXPECT_TRUE(tagged) << "the manual's OPTIONS has no entry for " << as_written;

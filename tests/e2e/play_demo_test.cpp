@@ -144,8 +144,8 @@ TEST(PlayDemo, TheDemoClearsAWorldAndComesBackToWorldSelection) {
         games += l == "scePowerSetClockFrequency 333 333 166";
         screens += l == "sceCtrlSetSamplingCycle 0";
     }
-    EXPECT_EQ(games, 1 + 1);    // start-up, then the game
-    EXPECT_EQ(screens, 4);      // title, selection, game, selection again
+    EXPECT_EQ(games, 1 + 1);  // start-up, then the game
+    EXPECT_EQ(screens, 4);    // title, selection, game, selection again
     static const Image background = load_picture("menu_w.png");
     const Image end = read_ppm(run.path("end.ppm"));
     ASSERT_EQ(end.width, 480);

@@ -34,13 +34,19 @@ TEST(Replay, ARecordingPlaysBackTheSameFramesAndScreenshots) {
     // A game won with shots in every direction, a screenshot, and a pause; a
     // screenshot or a pause leaves the game as an idle pass would.
     const std::vector<SceCtrlData> opening = {
-        sample(PSP_CTRL_SQUARE), sample(PSP_CTRL_CIRCLE), sample(PSP_CTRL_TRIANGLE), sample(PSP_CTRL_CROSS),
-        sample(0),               sample(PSP_CTRL_UP),     sample(0),                 sample(0),
+        sample(PSP_CTRL_SQUARE),
+        sample(PSP_CTRL_CIRCLE),
+        sample(PSP_CTRL_TRIANGLE),
+        sample(PSP_CTRL_CROSS),
+        sample(0),
+        sample(PSP_CTRL_UP),
+        sample(0),
+        sample(0),
     };
     std::vector<SceCtrlData> game = winning_samples(3, fixed_time, opening);
     ASSERT_FALSE(game.empty());
-    std::vector<SceCtrlData> samples = {sample(0), sample(PSP_CTRL_CROSS), sample(0), sample(PSP_CTRL_LEFT), sample(0),
-                                        sample(PSP_CTRL_CROSS)};
+    std::vector<SceCtrlData> samples = {sample(0), sample(PSP_CTRL_CROSS), sample(0), sample(PSP_CTRL_LEFT),
+                                        sample(0), sample(PSP_CTRL_CROSS)};
     const size_t game_start = samples.size();
     samples.insert(samples.end(), game.begin(), game.end());
     // The paused pass: START, then what the pause reads until START again.
@@ -52,7 +58,8 @@ TEST(Replay, ARecordingPlaysBackTheSameFramesAndScreenshots) {
     for (size_t i = 0; i < samples.size(); i += 7) snaps[i] = "frame" + std::to_string(i) + ".ppm";
     snaps[samples.size() - 1] = "last.ppm";
 
-    ProgramRun recorded = run_pellorix(recording("time " + std::to_string(fixed_time) + "\n" + with_snaps(samples, snaps)));
+    ProgramRun recorded =
+        run_pellorix(recording("time " + std::to_string(fixed_time) + "\n" + with_snaps(samples, snaps)));
     ASSERT_EQ(recorded.status, 0);
     const std::string recording_text = recorded.read("recording.txt");
     ASSERT_EQ(recording_text.rfind("# ", 0), 0u);
@@ -146,8 +153,8 @@ TEST(Replay, ARecordingThatCanNoLongerBeWrittenSaysSoAndTheGamePlaysOn) {
     ProgramRun run = run_pellorix(options);
     EXPECT_EQ(run.status, 7) << "the script played to its end\n" << run.terminal_err;
 
-    const std::string told = "pellorix: can't write the recording " + run.path("recording.txt") + " (" +
-                             std::strerror(EFBIG) + ")";
+    const std::string told =
+        "pellorix: can't write the recording " + run.path("recording.txt") + " (" + std::strerror(EFBIG) + ")";
     const size_t at = run.terminal_err.find(told);
     EXPECT_NE(at, std::string::npos) << run.terminal_err;
     EXPECT_EQ(run.terminal_err.find(told, at + 1), std::string::npos) << "said once: " << run.terminal_err;

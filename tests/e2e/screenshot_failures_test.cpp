@@ -40,8 +40,7 @@ bool apply(const constraints& c) {
         rlimit limit{c.file_size, c.file_size};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
     }
-    if (c.as_nobody)
-        return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+    if (c.as_nobody) return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
     return true;
 }
 
@@ -106,9 +105,7 @@ bool can_create_in(const std::string& dir) {
     return true;
 }
 
-bool single_colour(const Image& image) {
-    return std::equal(image.rgb.begin() + 3, image.rgb.end(), image.rgb.begin());
-}
+bool single_colour(const Image& image) { return std::equal(image.rgb.begin() + 3, image.rgb.end(), image.rgb.begin()); }
 
 TEST(ScreenshotFailuresEndToEnd, UnwritableDirectoryLeavesNoFileAndTheGameGoesOn) {
     std::string sandbox = test_support::make_sandbox();

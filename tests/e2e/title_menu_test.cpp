@@ -25,14 +25,13 @@ std::string highlighted(const Image& frame) {
 }  // namespace
 
 TEST(TitleMenu, UpAndDownMoveTheHighlight) {
-    ProgramRun run = run_pellorix({.script =
-                                "1 -\nsnap 0.ppm\n"
-                                "1 DOWN\nsnap 1.ppm\n"
-                                "1 -\n1 DOWN\nsnap 2.ppm\n"
-                                "1 UP\nsnap 3.ppm\n"
-                                "1 -\n1 UP\nsnap 4.ppm\n"
-                                "3 DOWN\nsnap 5.ppm\n"
-                                "1 DOWN+LEFT\n1 UP+LEFT\n1 UP\nsnap 6.ppm\n"});
+    ProgramRun run = run_pellorix({.script = "1 -\nsnap 0.ppm\n"
+                                             "1 DOWN\nsnap 1.ppm\n"
+                                             "1 -\n1 DOWN\nsnap 2.ppm\n"
+                                             "1 UP\nsnap 3.ppm\n"
+                                             "1 -\n1 UP\nsnap 4.ppm\n"
+                                             "3 DOWN\nsnap 5.ppm\n"
+                                             "1 DOWN+LEFT\n1 UP+LEFT\n1 UP\nsnap 6.ppm\n"});
     ASSERT_EQ(run.status, 0) << run.terminal_err;
     // The last: a combination let go to UP alone is a press of UP.
     const char* expected[] = {"play", "exit", "exit", "play", "play", "exit", "play"};
@@ -49,14 +48,13 @@ TEST(TitleMenu, UpAndDownMoveTheHighlight) {
 }
 
 TEST(TitleMenu, CombinationsAndUnlistedButtonsDoNothing) {
-    ProgramRun run = run_pellorix({.script =
-                                "1 -\nsnap before.ppm\n"
-                                "1 DOWN+CROSS\n1 UP+DOWN\n1 SELECT+CROSS\n1 CROSS+UP\n1 DOWN+LEFT\n"
-                                "1 LEFT\n1 RIGHT\n1 START\n1 LTRIGGER\n1 RTRIGGER\n1 CIRCLE\n1 SQUARE\n"
-                                "1 TRIANGLE\n1 HOME\n1 0x8000000\n1 - 0 0\n"
-                                "snap after.ppm\n"
-                                "exit 7\n",
-                            .disk_audio = true});
+    ProgramRun run = run_pellorix({.script = "1 -\nsnap before.ppm\n"
+                                             "1 DOWN+CROSS\n1 UP+DOWN\n1 SELECT+CROSS\n1 CROSS+UP\n1 DOWN+LEFT\n"
+                                             "1 LEFT\n1 RIGHT\n1 START\n1 LTRIGGER\n1 RTRIGGER\n1 CIRCLE\n1 SQUARE\n"
+                                             "1 TRIANGLE\n1 HOME\n1 0x8000000\n1 - 0 0\n"
+                                             "snap after.ppm\n"
+                                             "exit 7\n",
+                                   .disk_audio = true});
     EXPECT_EQ(run.status, 7) << "nothing ended the program before the script's exit";
     Image before = read_ppm(run.path("before.ppm")), after = read_ppm(run.path("after.ppm"));
     ASSERT_EQ(before.width, 480);
@@ -96,8 +94,8 @@ TEST(TitleMenu, UpOrDownHeldPlaysTheSoundOnce) {
         std::vector<menu_sounds::sound_run> runs = menu_sounds::sound_runs(run.audio());
         ASSERT_EQ(runs.size(), 2u);
         EXPECT_TRUE(menu_sounds::same_sound(runs[1], runs[0]))
-            << "held: " << (runs[1].to - runs[1].from) << " samples, energy " << runs[1].energy << "; tapped: "
-            << (runs[0].to - runs[0].from) << " samples, energy " << runs[0].energy;
+            << "held: " << (runs[1].to - runs[1].from) << " samples, energy " << runs[1].energy
+            << "; tapped: " << (runs[0].to - runs[0].from) << " samples, energy " << runs[0].energy;
     }
 }
 

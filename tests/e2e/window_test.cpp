@@ -52,7 +52,6 @@ struct RealWindow : ::testing::Test {
 };
 
 TEST_F(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
-
     struct Case {
         const char* screen;
         const char* script;
@@ -79,8 +78,8 @@ TEST_F(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
         ASSERT_EQ(shot.height, 2 * frame_h);
 
         std::string first;
-        EXPECT_EQ(unlike_at_twice(snap, shot.image, first), 0) << "window pixels unlike the frame's, the first at "
-                                                               << first;
+        EXPECT_EQ(unlike_at_twice(snap, shot.image, first), 0)
+            << "window pixels unlike the frame's, the first at " << first;
 
         x.send_close(d, w);
         const ProgramRun& done = run.finish();
@@ -89,7 +88,6 @@ TEST_F(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) {
 }
 
 TEST_F(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) {
-
     struct Case {
         const char* screen;
         const char* script;

@@ -37,18 +37,17 @@ bool shows_world(const Image& frame, const char* picture) {
 }  // namespace
 
 TEST(WorldSelection, SelectorMovesOverThreePlacesAndStopsAtTheEnds) {
-    ProgramRun run = run_pellorix({.script = enter +
-                                          "1 -\nsnap 0.ppm\n"
-                                          "1 RIGHT\nsnap 1.ppm\n"
-                                          "1 -\n1 RIGHT\nsnap 2.ppm\n"
-                                          "1 LEFT\nsnap 3.ppm\n"
-                                          "1 -\n1 LEFT\nsnap 4.ppm\n"
-                                          "1 -\n1 LEFT\nsnap 5.ppm\n"
-                                          "1 RIGHT+CROSS\n1 LEFT+UP\n1 UP\n1 DOWN\n1 START\nsnap 6.ppm\n"
-                                          "5 RIGHT\nsnap 7.ppm\n"
-                                          "1 -\n1 RIGHT\nsnap 8.ppm\n"
-                                          "1 RIGHT+LEFT\n1 LEFT\nsnap 9.ppm\n"
-                                          "1 -\n1 SELECT\nexit 7\n"});
+    ProgramRun run = run_pellorix({.script = enter + "1 -\nsnap 0.ppm\n"
+                                                     "1 RIGHT\nsnap 1.ppm\n"
+                                                     "1 -\n1 RIGHT\nsnap 2.ppm\n"
+                                                     "1 LEFT\nsnap 3.ppm\n"
+                                                     "1 -\n1 LEFT\nsnap 4.ppm\n"
+                                                     "1 -\n1 LEFT\nsnap 5.ppm\n"
+                                                     "1 RIGHT+CROSS\n1 LEFT+UP\n1 UP\n1 DOWN\n1 START\nsnap 6.ppm\n"
+                                                     "5 RIGHT\nsnap 7.ppm\n"
+                                                     "1 -\n1 RIGHT\nsnap 8.ppm\n"
+                                                     "1 RIGHT+LEFT\n1 LEFT\nsnap 9.ppm\n"
+                                                     "1 -\n1 SELECT\nexit 7\n"});
     EXPECT_EQ(run.status, 0);
     // Snap 7: RIGHT held for 5 samples from the left end moves one place.
     // Snap 9: a combination let go to LEFT alone is a press of LEFT.
@@ -93,15 +92,15 @@ TEST(WorldSelection, SoundOnMovesOnly) {
 
 TEST(WorldSelection, ADirectionHeldFromTheLeftEndStopsInTheMiddleWithOneSound) {
     // A tap of LEFT first, as the measure of one sound.
-    ProgramRun run = run_pellorix({.script = enter + "60 -\n1 LEFT\n60 -\n5 RIGHT\nsnap held.ppm\n60 -\n",
-                                   .disk_audio = true});
+    ProgramRun run =
+        run_pellorix({.script = enter + "60 -\n1 LEFT\n60 -\n5 RIGHT\nsnap held.ppm\n60 -\n", .disk_audio = true});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(selector_at(read_ppm(run.path("held.ppm"))), middle_x);
     std::vector<menu_sounds::sound_run> runs = menu_sounds::sound_runs(run.audio());
     ASSERT_EQ(runs.size(), 3u) << "the title menu's CROSS, the tap, the held RIGHT";
     EXPECT_TRUE(menu_sounds::same_sound(runs[2], runs[1]))
-        << "held: " << (runs[2].to - runs[2].from) << " samples, energy " << runs[2].energy << "; tapped: "
-        << (runs[1].to - runs[1].from) << " samples, energy " << runs[1].energy;
+        << "held: " << (runs[2].to - runs[2].from) << " samples, energy " << runs[2].energy
+        << "; tapped: " << (runs[1].to - runs[1].from) << " samples, energy " << runs[1].energy;
 }
 
 TEST(WorldSelection, CrossHeldFromTheTitleMenuStaysHereUntilPressedAgain) {

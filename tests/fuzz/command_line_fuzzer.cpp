@@ -41,7 +41,8 @@ void make_home() {
     home = templ;
     config_dir = home + "/config/pellorix";
     keys_conf = config_dir + "/keys.conf";
-    if (mkdir((home + "/config").c_str(), 0700) != 0 || mkdir(config_dir.c_str(), 0700) != 0) broken("no config folder");
+    if (mkdir((home + "/config").c_str(), 0700) != 0 || mkdir(config_dir.c_str(), 0700) != 0)
+        broken("no config folder");
     FILE* f = std::fopen(keys_conf.c_str(), "w");
     if (!f) broken("no keys.conf");
     std::fputs("SQUARE = q\nCROSS = w\nLTRIGGER = a\nRTRIGGER = z\n", f);
@@ -115,12 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Line again(written(options));
     ConsoleOptions read_back;
-    if (!parse_options(again.argc(), again.argv.data(), read_back).empty()) broken("the options written out are refused");
+    if (!parse_options(again.argc(), again.argv.data(), read_back).empty())
+        broken("the options written out are refused");
     if (!same(options, read_back)) broken("the options written out read back as others");
 
     // The same arguments through the start-up's own call, which reads keys.conf too.
     int status = take_command_line(line.argc(), line.argv.data(), line.args[0]);
-    if (status != (options.help || options.version ? 0 : -1)) broken("the start-up's status disagrees with the options");
+    if (status != (options.help || options.version ? 0 : -1))
+        broken("the start-up's status disagrees with the options");
     if (status == -1 && (record_option() != options.record || replay_option() != options.replay))
         broken("the start-up kept other files than the options name");
     return 0;

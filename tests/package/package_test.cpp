@@ -116,8 +116,8 @@ TEST_F(Package, ItsFieldsAndTheDependenciesDpkgShlibdepsFound) {
     EXPECT_EQ(field("Architecture") + "\n", arch);
     std::string depends = field("Depends");
     // The packages of the libraries the program links, each with the least version its symbols need.
-    for (const char* package : {"libc6 (>= ", "libsdl1.2debian (>= ", "libsdl-mixer1.2 (>= ", "libsdl-image1.2 (>= ",
-                                "libpng16-16 (>= "})
+    for (const char* package :
+         {"libc6 (>= ", "libsdl1.2debian (>= ", "libsdl-mixer1.2 (>= ", "libsdl-image1.2 (>= ", "libpng16-16 (>= "})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
 }
 
@@ -158,8 +158,8 @@ TEST_F(Package, TheIconsAreTheGeneratorsAtTheirSizes) {
         Image icon = read_png(installed);
         EXPECT_EQ(icon.width, size);
         EXPECT_EQ(icon.height, size);
-        EXPECT_EQ(read_file(installed), read_file(std::string(PELLORIX_SOURCE_DIR) + "/desktop/icons/pellorix-" + s +
-                                                  ".png"));
+        EXPECT_EQ(read_file(installed),
+                  read_file(std::string(PELLORIX_SOURCE_DIR) + "/desktop/icons/pellorix-" + s + ".png"));
     }
 }
 
@@ -183,14 +183,15 @@ TEST_F(Package, TheInstalledProgramPlaysAsAUserWhoCantWriteItsFolder) {
         ASSERT_EQ(chown(seams.c_str(), 65534, 65534), 0);
     }
     // Into a game, fire, a screenshot, SELECT; a script that got past SELECT would end with 3.
-    write_file(seams + "/play.txt", "1 CROSS\n2 -\n1 CROSS\n30 - 255 128\n1 CROSS\n10 -\n1 UP\n5 -\n1 SELECT\nexit 3\n");
+    write_file(seams + "/play.txt",
+               "1 CROSS\n2 -\n1 CROSS\n30 - 255 128\n1 CROSS\n10 -\n1 UP\n5 -\n1 SELECT\nexit 3\n");
     std::vector<std::string> before = list_tree(u.root);
-    ProgramRun run = run_in(harness, {.env = {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CONFIG_HOME=",
-                                              "PELLORIX_CONTROLLER=" + seams + "/play.txt",
-                                              "PELLORIX_TRACE=" + seams + "/trace.txt"},
-                                      .start_dir = home,
-                                      .program = u.path("games/pellorix"),
-                                      .as_nobody = as_root});
+    ProgramRun run = run_in(
+        harness, {.env = {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CONFIG_HOME=",
+                          "PELLORIX_CONTROLLER=" + seams + "/play.txt", "PELLORIX_TRACE=" + seams + "/trace.txt"},
+                  .start_dir = home,
+                  .program = u.path("games/pellorix"),
+                  .as_nobody = as_root});
     EXPECT_EQ(run.status, 0) << run.terminal_err;
     EXPECT_EQ(run.terminal_err, "");
 

@@ -139,8 +139,10 @@ static void copy_tree(const std::string& from, const std::string& to) {
     for (const auto& entry : list_tree(from)) {
         struct stat st;
         if (stat((from + "/" + entry).c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) mkdir((to + "/" + entry).c_str(), 0755);
-        else write_file(to + "/" + entry, read_file(from + "/" + entry));
+        if (S_ISDIR(st.st_mode))
+            mkdir((to + "/" + entry).c_str(), 0755);
+        else
+            write_file(to + "/" + entry, read_file(from + "/" + entry));
     }
 }
 
@@ -241,7 +243,8 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     run.terminal_err = read_file(err_path);
     run.terminal_out = read_file(out_path);
-    for (const std::string& report : sanitizer_reports(sandbox)) ADD_FAILURE() << "the program's sanitizers found:\n" << report;
+    for (const std::string& report : sanitizer_reports(sandbox))
+        ADD_FAILURE() << "the program's sanitizers found:\n" << report;
     return run;
 }
 

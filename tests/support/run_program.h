@@ -20,8 +20,8 @@ struct Options {
 };
 
 struct ProgramRun {
-    std::string dir;        // the sandbox: the program copy, data link, logs, snaps
-    int status = -1;        // exit status, or 128 + signal
+    std::string dir;           // the sandbox: the program copy, data link, logs, snaps
+    int status = -1;           // exit status, or 128 + signal
     std::string terminal_err;  // what the process wrote to the terminal's stderr
     std::string terminal_out;  // and to its stdout
     std::string path(const std::string& name) const { return dir + "/" + name; }

@@ -8,7 +8,7 @@
 namespace test_support {
 
 class ScreenTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(chdir(PELLORIX_SOURCE_DIR), 0);

@@ -58,7 +58,6 @@ int run_command(const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-
 std::string missing_tools(XNeeds needs) {
     std::vector<std::string> missing;
     if (!on_path("Xvfb")) missing.push_back("Xvfb (package xvfb)");
@@ -92,8 +91,7 @@ bool Xlib::load() {
            find_symbol(lib, "XGetWindowProperty", get_window_property) &&
            find_symbol(lib, "XCreateSimpleWindow", create_simple_window) &&
            find_symbol(lib, "XMapWindow", map_window) && find_symbol(lib, "XDestroyWindow", destroy_window) &&
-           find_symbol(lib, "XResizeWindow", resize_window) &&
-           find_symbol(lib, "XGetInputFocus", get_input_focus);
+           find_symbol(lib, "XResizeWindow", resize_window) && find_symbol(lib, "XGetInputFocus", get_input_focus);
 }
 
 bool Xlib::load_keys() {

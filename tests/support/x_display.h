@@ -43,11 +43,11 @@ struct XNeeds {
 // What keeps a test from running here, "" when nothing does.
 std::string missing_tools(XNeeds needs = {});
 
-#define SKIP_WITHOUT_X(...)                                                                                   \
-    do {                                                                                                      \
-        std::string missing = test_support::missing_tools(__VA_ARGS__);                                       \
-        if (!missing.empty())                                                                                 \
-            GTEST_SKIP() << "no real window to test, missing " << missing << " (./test.sh installs them)";    \
+#define SKIP_WITHOUT_X(...)                                                                                \
+    do {                                                                                                   \
+        std::string missing = test_support::missing_tools(__VA_ARGS__);                                    \
+        if (!missing.empty())                                                                              \
+            GTEST_SKIP() << "no real window to test, missing " << missing << " (./test.sh installs them)"; \
     } while (0)
 
 #ifdef HAVE_XLIB

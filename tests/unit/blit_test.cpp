@@ -84,7 +84,8 @@ TEST_F(Blits, DrawTheSameAsSDLOpaqueKeyedAndHiddenAtEveryEdge) {
     // clang-format on
     for (const Source& s : sources) {
         SCOPED_TRACE(std::string(s.name) + " " + std::to_string(int(s.kind)));
-        SDL_Surface* picture = std::string(s.name) == "noise" ? noisy(screen->format, 61, 43, 99) : load_picture(s.name);
+        SDL_Surface* picture =
+            std::string(s.name) == "noise" ? noisy(screen->format, 61, 43, 99) : load_picture(s.name);
         ASSERT_NE(picture, nullptr);
         ASSERT_EQ(picture->format->BytesPerPixel, 4) << "loaded in the screen's layout";
         if (s.kind != Kind::opaque) {
@@ -137,9 +138,9 @@ Drawn blended_as_sdl12(SDL_Surface* picture, SDL_Rect at, SDL_Surface* screen) {
             Uint32& out = static_cast<Uint32*>(target->pixels)[(d.at.y + y) * target->pitch / 4 + d.at.x + x];
             Uint32 mixed = 0;
             for (const auto& s : shifts)
-                mixed |= Uint32(sdl12_blend(int(source >> s[0] & 0xFF), int(out >> s[1] & 0xFF),
-                                            picture->format->alpha))
-                         << s[1];
+                mixed |=
+                    Uint32(sdl12_blend(int(source >> s[0] & 0xFF), int(out >> s[1] & 0xFF), picture->format->alpha))
+                    << s[1];
             out = mixed;
         }
     d.pixels = words(target);

@@ -20,18 +20,14 @@
 
 namespace {
 
-std::string data_path(const std::string& name) {
-    return std::string(PELLORIX_SOURCE_DIR) + "/data/" + name;
-}
+std::string data_path(const std::string& name) { return std::string(PELLORIX_SOURCE_DIR) + "/data/" + name; }
 
 std::vector<uint8_t> read_file(const std::string& name) {
     std::ifstream in(data_path(name), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<uint32_t>(le16(b, at)) | static_cast<uint32_t>(le16(b, at + 2)) << 16;
@@ -54,17 +50,15 @@ struct Rgba {
 
 Rgba pixel(SDL_Surface* s, int x, int y) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch +
-                       x * s->format->BytesPerPixel;
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
     Uint32 v = 0;
     switch (s->format->BytesPerPixel) {
-    case 1: v = p[0]; break;
-    case 2: v = *reinterpret_cast<const Uint16*>(p); break;
-    case 3:
-        v = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16)
-                                            : (p[2] | p[1] << 8 | p[0] << 16);
-        break;
-    default: v = *reinterpret_cast<const Uint32*>(p); break;
+        case 1: v = p[0]; break;
+        case 2: v = *reinterpret_cast<const Uint16*>(p); break;
+        case 3:
+            v = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16) : (p[2] | p[1] << 8 | p[0] << 16);
+            break;
+        default: v = *reinterpret_cast<const Uint32*>(p); break;
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     Rgba c{};
@@ -209,9 +203,7 @@ TEST(DataFiles, HighlightedButtonsStandOutFromPlainOnes) {
         Surface plain = load(std::string(name) + ".bmp");
         Surface lit = load(std::string(name) + "_p.bmp");
         ASSERT_TRUE(plain && lit);
-        auto luma = [](const std::array<double, 3>& c) {
-            return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
-        };
+        auto luma = [](const std::array<double, 3>& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
         EXPECT_GT(luma(mean_colour(lit.get())), luma(mean_colour(plain.get())) + 60);
     }
 }
@@ -318,9 +310,7 @@ TEST(DebugFont, GlyphsKeepAGapColumnAndAreAllDifferent) {
         for (uint8_t row : debug_font[c - debug_font_first])
             EXPECT_EQ(row & 1, 0) << "'" << char(c) << "' touches its right neighbour";
         for (int d = c + 1; d <= '~'; ++d)
-            EXPECT_NE(std::memcmp(debug_font[c - debug_font_first],
-                                  debug_font[d - debug_font_first], 8),
-                      0)
+            EXPECT_NE(std::memcmp(debug_font[c - debug_font_first], debug_font[d - debug_font_first], 8), 0)
                 << "'" << char(c) << "' and '" << char(d) << "' are drawn the same";
     }
 }

@@ -36,8 +36,8 @@ rgb pixel(SDL_Surface* s, int x, int y) {
 testing::AssertionResult near(rgb got, rgb want) {
     if (std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 && std::abs(got.b - want.b) <= 2)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << got.r << "," << got.g << "," << got.b << ") instead of ("
-                                       << want.r << "," << want.g << "," << want.b << ")";
+    return testing::AssertionFailure() << "(" << got.r << "," << got.g << "," << got.b << ") instead of (" << want.r
+                                       << "," << want.g << "," << want.b << ")";
 }
 
 // dst + (src - dst) * a / 256
@@ -46,7 +46,7 @@ rgb blended(rgb src, rgb dst, int a) {
 }
 
 class GameDrawing : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
@@ -93,13 +93,13 @@ TEST_F(GameDrawing, PicturesStackInTheirOrder) {
     EXPECT_TRUE(near(pixel(screen, 122, 120), ship_colour));      // ship over enemy 7
     EXPECT_TRUE(near(pixel(screen, 130, 111), red));              // shot over ship
     EXPECT_TRUE(near(pixel(screen, 410, 25), blended(bar_picture_colour, enemy_colour(3), 150)));
-    EXPECT_TRUE(near(pixel(screen, 410, 8), enemy_colour(3)));    // above the bar
+    EXPECT_TRUE(near(pixel(screen, 410, 8), enemy_colour(3)));  // above the bar
 }
 
 struct guard_case {
     direction d;
-    int x, y;        // the shot
-    int px, py;      // a pixel it covers when drawn
+    int x, y;    // the shot
+    int px, py;  // a pixel it covers when drawn
     bool drawn;
 };
 

@@ -64,8 +64,8 @@ TEST(GameEnemies, AHitHidesTheEnemyPictureAndLeavesItWhereItIs) {
 
 struct parking_case {
     direction d;
-    int dx, dy;       // the hitting shot, from the enemy
-    bool on_x;        // which coordinate is parked
+    int dx, dy;  // the hitting shot, from the enemy
+    bool on_x;   // which coordinate is parked
     int parked;
 };
 
@@ -167,7 +167,7 @@ TEST(GameEnemies, DirectionsAreTestedRightLeftUpDown) {
 }
 
 struct edge_reach_case {
-    int steps;      // shot steps after the parking at y 1
+    int steps;  // shot steps after the parking at y 1
     int enemy_y;
     bool hit;
 };

@@ -23,15 +23,19 @@ class Env {
 public:
     ~Env() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-            else unsetenv(it->name.c_str());
+            if (it->had)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
         }
     }
     void set(const char* name, const char* value) {
         const char* old = getenv(name);
         saved_.push_back({name, old ? old : "", old != nullptr});
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
 
 private:
@@ -64,8 +68,8 @@ struct Installed {
     std::string program_dir = root + "/lib/games/pellorix/";
     std::string data = root + "/share/games/pellorix";
     Installed() {
-        for (const char* d : {"/lib", "/lib/games", "/lib/games/pellorix", "/share", "/share/games",
-                              "/share/games/pellorix"})
+        for (const char* d :
+             {"/lib", "/lib/games", "/lib/games/pellorix", "/share", "/share/games", "/share/games/pellorix"})
             mkdir((root + d).c_str(), 0755);
         symlink("../../../share/games/pellorix", (program_dir + "data").c_str());
         write_file(program_dir + installed_marker, "");

@@ -55,7 +55,7 @@ std::vector<Uint32> pixels_of(SDL_Surface* s) {
 
 // The game reads ./data: run these where the program's data is.
 class GamePlay : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(chdir(PELLORIX_SOURCE_DIR), 0);

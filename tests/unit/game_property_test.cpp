@@ -36,9 +36,10 @@ uint32_t random_word() {
     uint32_t word = 0;
     switch (random_source() % 4) {
         case 0: word = fire_buttons[random_source() % 4]; break;
-        case 1: word = fire_buttons[random_source() % 4] | fire_buttons[random_source() % 4] |
-                       (random_source() % 2 ? PSP_CTRL_UP : PSP_CTRL_LEFT);
-                break;
+        case 1:
+            word = fire_buttons[random_source() % 4] | fire_buttons[random_source() % 4] |
+                   (random_source() % 2 ? PSP_CTRL_UP : PSP_CTRL_LEFT);
+            break;
         case 2: word = 0; break;
         case 3: word = random_source() & all_buttons; break;
     }
@@ -79,7 +80,7 @@ struct Tally {
 };
 
 class GameProperties : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(chdir(PELLORIX_SOURCE_DIR), 0);
@@ -139,22 +140,23 @@ int check_pass(const partie& before, const partie& after, bool over, Tally& tall
             const bool still = dx == 0 && dy == 0;
             const bool parked = parked_after_hit(is, d) && (d <= right ? dy == 0 : dx == 0);
             if (!one_step && !held && !still && !parked)
-                fault("shot " + std::to_string(k) + "/" + std::to_string(d) + " jumped from (" +
-                      std::to_string(was.x) + ", " + std::to_string(was.y) + ") to (" + std::to_string(is.x) + ", " +
-                      std::to_string(is.y) + ")");
+                fault("shot " + std::to_string(k) + "/" + std::to_string(d) + " jumped from (" + std::to_string(was.x) +
+                      ", " + std::to_string(was.y) + ") to (" + std::to_string(is.x) + ", " + std::to_string(is.y) +
+                      ")");
             // A shot that left the screen stays out of it.
             if (!on_screen(was, d) && on_screen(is, d))
-                fault("shot " + std::to_string(k) + "/" + std::to_string(d) + " came back at (" +
-                      std::to_string(is.x) + ", " + std::to_string(is.y) + ")");
+                fault("shot " + std::to_string(k) + "/" + std::to_string(d) + " came back at (" + std::to_string(is.x) +
+                      ", " + std::to_string(is.y) + ")");
             if (on_screen(was, d) && !on_screen(is, d)) ++tally.shots_left;
         }
     for (int i = 0; i < 8; ++i) {
         // A gone enemy stays gone, where it was, and hidden.
         if (before.gone[i] && !after.gone[i]) fault("enemy " + std::to_string(i) + " came back");
-        if (before.gone[i] && (after.pos_enemy[i].x != before.pos_enemy[i].x ||
-                               after.pos_enemy[i].y != before.pos_enemy[i].y))
+        if (before.gone[i] &&
+            (after.pos_enemy[i].x != before.pos_enemy[i].x || after.pos_enemy[i].y != before.pos_enemy[i].y))
             fault("gone enemy " + std::to_string(i) + " moved");
-        if (after.gone[i] && plix[i] && plix[i]->format->alpha != 0) fault("gone enemy " + std::to_string(i) + " shows");
+        if (after.gone[i] && plix[i] && plix[i]->format->alpha != 0)
+            fault("gone enemy " + std::to_string(i) + " shows");
         if (!before.gone[i] && after.gone[i]) ++tally.hits;
         // An enemy in play stays on the screen, as drawn.
         if (!over && !after.gone[i] &&
@@ -219,8 +221,8 @@ TEST_F(GameProperties, RandomSamplesKeepEveryGuaranteeForAHundredThousandPasses)
     EXPECT_GT(tally.hits, 50);
     EXPECT_GT(tally.games_won, 5);
     EXPECT_GT(tally.steps, passes / 2);
-    std::printf("%ld shots fired, %ld left the screen, %ld hits, %ld games won, %ld shot steps\n",
-                tally.shots_fired, tally.shots_left, tally.hits, tally.games_won, tally.steps);
+    std::printf("%ld shots fired, %ld left the screen, %ld hits, %ld games won, %ld shot steps\n", tally.shots_fired,
+                tally.shots_left, tally.hits, tally.games_won, tally.steps);
 }
 
 }  // namespace

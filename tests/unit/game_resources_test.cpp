@@ -30,8 +30,13 @@ void save_sound(const std::string& path) {
     // 0.1 s of a square wave, 22050 Hz mono 16-bit.
     const uint32_t samples = 2205, bytes = samples * 2;
     std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += char(v >> (8 * i)); };
-    auto u16 = [&](uint16_t v) { wav += char(v); wav += char(v >> 8); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav += char(v >> (8 * i));
+    };
+    auto u16 = [&](uint16_t v) {
+        wav += char(v);
+        wav += char(v >> 8);
+    };
     u32(36 + bytes);
     wav += "WAVEfmt ";
     u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
@@ -68,7 +73,7 @@ SDL_Colour colour_of(SDL_Surface* s) {
 
 // A data folder of small pictures and sounds; each world picture of its own colour.
 class GameResources : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
         if (!SDL_WasInit(SDL_INIT_AUDIO)) SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -85,8 +90,8 @@ class GameResources : public testing::Test {
         save_picture(root + "/data/PAUSE.png", 48, 27, 0, 200, 0);
         save_picture(root + "/data/vie1.bmp", 45, 2, 100, 100, 100);
         // Music goes by its extension: only a real Ogg Vorbis file will do.
-    test_support::write_file(root + "/data/audio/fond.ogg",
-                             test_support::read_file(PELLORIX_SOURCE_DIR "/data/audio/fond.ogg"));
+        test_support::write_file(root + "/data/audio/fond.ogg",
+                                 test_support::read_file(PELLORIX_SOURCE_DIR "/data/audio/fond.ogg"));
         save_sound(root + "/data/audio/shoot.wav");
         mkdir((root + "/empty").c_str(), 0755);
     }

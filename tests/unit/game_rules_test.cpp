@@ -100,7 +100,7 @@ TEST(GameRules, AWordOfTwoButtonsOrAnUnlistedButtonDoesNothing) {
         PSP_CTRL_SQUARE | PSP_CTRL_TRIANGLE,
         PSP_CTRL_CIRCLE | PSP_CTRL_RIGHT,
         PSP_CTRL_CROSS | PSP_CTRL_LTRIGGER,
-        PSP_CTRL_START | PSP_CTRL_CROSS,   // no pause
+        PSP_CTRL_START | PSP_CTRL_CROSS,    // no pause
         PSP_CTRL_SELECT | PSP_CTRL_CIRCLE,  // no exit
         PSP_CTRL_UP | PSP_CTRL_TRIANGLE,    // no screenshot
         PSP_CTRL_DOWN,
@@ -332,8 +332,7 @@ TEST(GameRules, TheShotStepComesOnceAtLeast16MsAfterTheLast) {
 TEST(GameRules, AShotFarOutOfSightNeverComesBack) {
     partie p = fresh_state();
     p.pos_ship = {200, 100, 0, 0};
-    for (uint32_t button : {PSP_CTRL_SQUARE, PSP_CTRL_CIRCLE, PSP_CTRL_TRIANGLE, PSP_CTRL_CROSS})
-        press(p, button);
+    for (uint32_t button : {PSP_CTRL_SQUARE, PSP_CTRL_CIRCLE, PSP_CTRL_TRIANGLE, PSP_CTRL_CROSS}) press(p, button);
     uint32_t now = 0;
     for (int step = 0; step < 10000; ++step) {
         shot_step(p, now += 16);

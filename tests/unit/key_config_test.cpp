@@ -13,8 +13,10 @@ std::vector<SDLKey> keys_of(const KeyMap& map, const char* control) { return map
 KeyMap parse(const std::string& text, std::vector<KeyConfigProblem>* problems_out = nullptr) {
     std::vector<KeyConfigProblem> problems;
     KeyMap map = parse_key_config(text, problems);
-    if (problems_out) *problems_out = problems;
-    else EXPECT_TRUE(problems.empty()) << problems.front().line << ": " << problems.front().reason;
+    if (problems_out)
+        *problems_out = problems;
+    else
+        EXPECT_TRUE(problems.empty()) << problems.front().line << ": " << problems.front().reason;
     return map;
 }
 
@@ -110,10 +112,12 @@ TEST(KeyConfig, BadLinesAreReportedAndLeftOutWhole) {
     };
     const Case cases[] = {
         {"CROSS p", "expected BUTTON = KEY [KEY...], not 'CROSS p'"},
-        {"JUMP = p", "no button named 'JUMP' (the buttons: UP DOWN LEFT RIGHT CROSS CIRCLE SQUARE TRIANGLE "
-                     "LTRIGGER RTRIGGER START SELECT STICK_LEFT STICK_RIGHT STICK_UP STICK_DOWN)"},
-        {"= p", "no button named '' (the buttons: UP DOWN LEFT RIGHT CROSS CIRCLE SQUARE TRIANGLE "
-                "LTRIGGER RTRIGGER START SELECT STICK_LEFT STICK_RIGHT STICK_UP STICK_DOWN)"},
+        {"JUMP = p",
+         "no button named 'JUMP' (the buttons: UP DOWN LEFT RIGHT CROSS CIRCLE SQUARE TRIANGLE "
+         "LTRIGGER RTRIGGER START SELECT STICK_LEFT STICK_RIGHT STICK_UP STICK_DOWN)"},
+        {"= p",
+         "no button named '' (the buttons: UP DOWN LEFT RIGHT CROSS CIRCLE SQUARE TRIANGLE "
+         "LTRIGGER RTRIGGER START SELECT STICK_LEFT STICK_RIGHT STICK_UP STICK_DOWN)"},
         {"CROSS =", "no key given, CROSS keeps its keys"},
         {"CROSS = p nokey", "no key named 'nokey', CROSS keeps its keys"},
         {"CROSS = page up", "no key named 'page', CROSS keeps its keys"},
@@ -164,12 +168,16 @@ TEST(KeyConfig, ThePathFollowsTheXdgRules) {
     bool had_config = getenv("XDG_CONFIG_HOME");
     std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
     for (const auto& c : cases) {
-        if (c.config_home) setenv("XDG_CONFIG_HOME", c.config_home, 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (c.config_home)
+            setenv("XDG_CONFIG_HOME", c.config_home, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         setenv("HOME", c.home, 1);
         EXPECT_EQ(key_config_path(), c.path) << (c.config_home ? c.config_home : "(unset)");
     }
-    if (had_config) setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (had_config)
+        setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", saved_home.c_str(), 1);
 }

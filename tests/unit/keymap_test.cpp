@@ -53,7 +53,10 @@ struct StickKeyCase {
     uint8_t lx, ly;
 };
 constexpr StickKeyCase stick_keys[] = {
-    {SDLK_j, 0, 128}, {SDLK_l, 255, 128}, {SDLK_i, 128, 0}, {SDLK_k, 128, 255},
+    {SDLK_j, 0, 128},
+    {SDLK_l, 255, 128},
+    {SDLK_i, 128, 0},
+    {SDLK_k, 128, 255},
 };
 
 bool is_mapped(SDLKey key) {

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 TEST(ModuleInfo, RecordsNameVersionAndAttributes) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&module_info);
     EXPECT_EQ(bytes[0] | bytes[1] << 8, 0x1000);  // kernel-mode module

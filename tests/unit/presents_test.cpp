@@ -17,7 +17,7 @@
 namespace {
 
 class Presents : public test_support::ScreenTest {
-  protected:
+protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_STREQ(SDL_VideoDriverName(driver, sizeof driver), "dummy");
@@ -64,26 +64,22 @@ TEST_F(Presents, AFlipPresentsAChangedFrameAndLeavesOutAnUnchangedOne) {
         SCOPED_TRACE("step " + std::to_string(at++));
         Uint32* pixels = static_cast<Uint32*>(shown->pixels);
         switch (c.step) {
-        case Step::unchanged:
-            ASSERT_EQ(SDL_Flip(shown), 0);
-            break;
-        case Step::one_pixel:
-            pixels[shown->pitch / 4 * 100 + 200] ^= 0x010000;
-            ASSERT_EQ(SDL_Flip(shown), 0);
-            break;
-        case Step::whole_frame:
-            colour += 0x040404;
-            ASSERT_EQ(SDL_FillRect(shown, nullptr, colour), 0);
-            ASSERT_EQ(SDL_Flip(shown), 0);
-            break;
-        case Step::back_to_an_earlier_frame:
-            colour -= 0x040404;
-            ASSERT_EQ(SDL_FillRect(shown, nullptr, colour), 0);
-            ASSERT_EQ(SDL_Flip(shown), 0);
-            break;
-        case Step::asked_again:
-            present_again();
-            break;
+            case Step::unchanged: ASSERT_EQ(SDL_Flip(shown), 0); break;
+            case Step::one_pixel:
+                pixels[shown->pitch / 4 * 100 + 200] ^= 0x010000;
+                ASSERT_EQ(SDL_Flip(shown), 0);
+                break;
+            case Step::whole_frame:
+                colour += 0x040404;
+                ASSERT_EQ(SDL_FillRect(shown, nullptr, colour), 0);
+                ASSERT_EQ(SDL_Flip(shown), 0);
+                break;
+            case Step::back_to_an_earlier_frame:
+                colour -= 0x040404;
+                ASSERT_EQ(SDL_FillRect(shown, nullptr, colour), 0);
+                ASSERT_EQ(SDL_Flip(shown), 0);
+                break;
+            case Step::asked_again: present_again(); break;
         }
         expected += c.presented;
         EXPECT_EQ(presents() - before, expected);

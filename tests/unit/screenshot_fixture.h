@@ -20,8 +20,8 @@ struct scratch_dir {
     }
     ~scratch_dir() {
         std::error_code ignored;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(path, ignored);
     }
     std::string file(const std::string& name) const { return path + "/" + name; }
@@ -59,8 +59,7 @@ inline std::vector<uint8_t> pixels_of(int size, int width, int height, uint32_t 
     std::vector<uint8_t> bytes(size_t(size) * width * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            for (int b = 0; b < size; ++b)
-                bytes[(size_t(y) * width + x) * size + b] = uint8_t(value(x, y) >> (8 * b));
+            for (int b = 0; b < size; ++b) bytes[(size_t(y) * width + x) * size + b] = uint8_t(value(x, y) >> (8 * b));
     return bytes;
 }
 

@@ -45,8 +45,8 @@ struct ScreenshotNames : ::testing::Test {
         ASSERT_EQ(image.height, 272) << name;
         std::vector<uint8_t> expected;
         for (int i = 0; i < 480 * 272; ++i) expected.insert(expected.end(), {r, g, b});
-        EXPECT_TRUE(image.rgb == expected) << name << " starts with " << int(image.rgb[0]) << ","
-                                           << int(image.rgb[1]) << "," << int(image.rgb[2]);
+        EXPECT_TRUE(image.rgb == expected)
+            << name << " starts with " << int(image.rgb[0]) << "," << int(image.rgb[1]) << "," << int(image.rgb[2]);
     }
 };
 

@@ -82,8 +82,8 @@ TEST(ScreenshotPixelFormats, ConvertsEveryPixelByItsFormat) {
                 const uint8_t* got = image.at(x, y);
                 if (got[0] == c.red && got[1] == c.green && got[2] == c.blue) continue;
                 if (wrong++ == 0)
-                    ADD_FAILURE() << "pixel 0x" << std::hex << c.pixel << std::dec << " at (" << x << ", "
-                                  << y << ") gave " << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);
+                    ADD_FAILURE() << "pixel 0x" << std::hex << c.pixel << std::dec << " at (" << x << ", " << y
+                                  << ") gave " << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);
             }
         EXPECT_EQ(wrong, 0);
     }
@@ -150,8 +150,8 @@ TEST(ScreenshotPixelFormats, ReadsRowsAtBufferWidthAndNeverPastColumn479) {
             const uint8_t* got = image.at(x, y);
             if (got[0] == (x & 0xFF) && got[1] == (y & 0xFF) && got[2] == (x >> 8)) continue;
             if (wrong++ == 0)
-                ADD_FAILURE() << "(" << x << ", " << y << ") holds " << int(got[0]) << "," << int(got[1])
-                              << "," << int(got[2]);
+                ADD_FAILURE() << "(" << x << ", " << y << ") holds " << int(got[0]) << "," << int(got[1]) << ","
+                              << int(got[2]);
         }
     EXPECT_EQ(wrong, 0);
 }

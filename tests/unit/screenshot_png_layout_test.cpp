@@ -17,8 +17,8 @@ struct chunk {
 };
 
 uint32_t big_endian(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
-           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
+           uint32_t(uint8_t(s[at + 3]));
 }
 
 // The chunks after the signature; empty when the signature or a length is wrong.
@@ -56,11 +56,11 @@ TEST(ScreenshotPngLayout, HoldsOnlyHeaderImageDataAndEnd) {
     ASSERT_EQ(header.size(), 13u);
     EXPECT_EQ(big_endian(header, 0), 480u);
     EXPECT_EQ(big_endian(header, 4), 272u);
-    EXPECT_EQ(int(header[8]), 8);    // bit depth
-    EXPECT_EQ(int(header[9]), 2);    // colour type: RGB
-    EXPECT_EQ(int(header[10]), 0);   // compression
-    EXPECT_EQ(int(header[11]), 0);   // filter
-    EXPECT_EQ(int(header[12]), 0);   // no interlace
+    EXPECT_EQ(int(header[8]), 8);   // bit depth
+    EXPECT_EQ(int(header[9]), 2);   // colour type: RGB
+    EXPECT_EQ(int(header[10]), 0);  // compression
+    EXPECT_EQ(int(header[11]), 0);  // filter
+    EXPECT_EQ(int(header[12]), 0);  // no interlace
 }
 
 }  // namespace

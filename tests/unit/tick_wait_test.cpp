@@ -12,7 +12,7 @@ namespace {
 TEST(TickGrid, TheNextTickIsAfterBothNowAndTheLastOne) {
     struct Case {
         uint64_t now_us, last_tick, tick;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0, 0, 1},             // the first tick after the start
         {16666, 0, 1},         // just before tick 1

@@ -28,7 +28,7 @@ static FILE* log_file = NULL;
 static const struct {
     const char* name;
     WORD bit;
-// clang-format off
+    // clang-format off
 } names[] = {
     {"A", XINPUT_GAMEPAD_A},         {"B", XINPUT_GAMEPAD_B},
     {"X", XINPUT_GAMEPAD_X},         {"Y", XINPUT_GAMEPAD_Y},
