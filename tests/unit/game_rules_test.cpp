@@ -221,6 +221,24 @@ TEST(GameRules, OnlyTheRightAndBottomHaveATest) {
     }
 }
 
+// A pass draws and flips the screen the game opened: SDL 1.2's SDL_Flip reads
+// the open video mode's, even for another surface, so a pass needs one open.
+struct pass_fixture {
+    pass_fixture() {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            SDL_InitSubSystem(SDL_INIT_VIDEO);
+            opened_here = true;
+        }
+        screen = SDL_GetVideoSurface();
+        if (!screen) screen = SDL_SetVideoMode(480, 272, 32, SDL_SWSURFACE);
+    }
+    ~pass_fixture() {
+        if (opened_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool opened_here = false;
+    SDL_Surface* screen = nullptr;
+};
+
 TEST(GameRules, FiringUsesTheShipBeforeThisPassMovesIt) {
     partie p = fresh_state();
     p.gone[0] = 0;
@@ -234,9 +252,9 @@ TEST(GameRules, FiringUsesTheShipBeforeThisPassMovesIt) {
         *pad = sample;
         return 1;
     };
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 480, 272, 32, 0xff, 0xff00, 0xff0000, 0);
-    EXPECT_TRUE(game_pass(p, screen, read, [] { return Uint32(0); }));  // too soon for a shot step
-    SDL_FreeSurface(screen);
+    pass_fixture f;
+    ASSERT_NE(f.screen, nullptr) << SDL_GetError();
+    EXPECT_TRUE(game_pass(p, f.screen, read, [] { return Uint32(0); }));  // too soon for a shot step
     EXPECT_EQ(p.shot[1][right].x, 240 + 45);
     EXPECT_EQ(p.shot[1][right].y, 136 + 15);
     EXPECT_EQ(p.pos_ship.x, 246);
@@ -250,13 +268,9 @@ int read_held(SceCtrlData* pad, int) {
     return 1;
 }
 
-struct pass_fixture {
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 480, 272, 32, 0xff, 0xff00, 0xff0000, 0);
-    ~pass_fixture() { SDL_FreeSurface(screen); }
-};
-
 TEST(GameRules, AHeldFireButtonFiresOncePerPassRoundTheRing) {
     pass_fixture f;
+    ASSERT_NE(f.screen, nullptr) << SDL_GetError();
     partie p = fresh_state();
     p.gone[0] = 0;
     p.pos_enemy[0] = {0, 0, 0, 0};
@@ -275,6 +289,7 @@ TEST(GameRules, AHeldFireButtonFiresOncePerPassRoundTheRing) {
 
 TEST(GameRules, ThePassStepsTheShotsBeforeTheEnemiesLookAtThem) {
     pass_fixture f;
+    ASSERT_NE(f.screen, nullptr) << SDL_GetError();
     partie p = fresh_state();
     p.gone[0] = 0;
     p.pos_enemy[0] = {200, 100, 0, 0};

@@ -12,7 +12,9 @@ tools/install_deps.sh icoutils >/dev/null || { echo "FAILED: icoutils could not 
 version=$(tools/version.sh)
 zip=$root/build-win/Pellorix-$version-windows-x64.zip
 
-export WINEPREFIX=$root/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No winedbg: after its crash report Wine ends the program with status 0, so a
+# crash would pass for a clean exit; without it the status is the fault's.
+export WINEPREFIX=$root/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 work=$root/build-win/tests
 rm -rf "$work"
@@ -379,24 +381,39 @@ no_xinput() {
 }
 check "with no XInput DLL the game starts and plays as on Linux" no_xinput
 
-# 13. The unit suite, cross-built with MinGW, under Wine; the tests that only
-# Linux can run are left out by name in tests/windows/unit.cmake.
+# 13. The unit suite, cross-built with MinGW, under Wine; the files only Linux
+# can run are left out in tests/windows/unit.cmake, single tests here.
 unit_suite() {
     local dir=$work/unit
     mkdir -p "$dir"
     cmake --build build-win/build --target unit_tests -j2 >"$dir/build.txt" 2>&1 ||
         { tail -20 "$dir/build.txt"; return 1; }
-    cp build-win/build/unit_tests.exe build-win/deps/bin/SDL.dll build-win/deps/bin/SDL_mixer.dll "$dir/"
-    # Left out by name: glibc's own rand() sequence (Windows' C library has
-    # another; the game's one generator is tested by the rest), and keys.conf's
-    # XDG rule (Windows' is %APPDATA%, run by the installed run above).
-    local linux_only=Rand.EverySeedGivesTheCLibrarysSequence:KeyConfig.ThePathFollowsTheXdgRules
+    cp build-win/build/unit_tests.exe build-win/deps/bin/SDL.dll build-win/deps/bin/SDL_mixer.dll "$dir/" || return 1
+    local linux_only=(
+        # glibc's own rand() sequence: Windows' C library has another; the
+        # game's one generator is tested by the rest.
+        Rand.EverySeedGivesTheCLibrarysSequence
+        # keys.conf's XDG rule: Windows' is %APPDATA%, run by the installed run above.
+        KeyConfig.ThePathFollowsTheXdgRules
+        # Sets the mode again on SDL's dummy driver: the Windows edition scales,
+        # and so sets fullscreen, only in a real window (the Xvfb runs above).
+        FullscreenKeys.TheWindowFollowsWhatIsWantedAcrossVideoModes
+    )
+    local filter
+    filter=$(IFS=:; echo "${linux_only[*]}")
     (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 wine unit_tests.exe --gtest_brief=1 \
-        "--gtest_filter=-$linux_only") \
+        "--gtest_filter=-$filter") \
         >"$dir/out.txt" 2>&1
     local s=$?
-    tr -d '\r' <"$dir/out.txt" | grep -E '^\[  (PASSED|FAILED) ' | sed 's/^/  /'
-    [ "$s" -eq 0 ] || { tr -d '\r' <"$dir/out.txt" | grep -B5 -A5 'Failure' | head -60; return 1; }
+    tr -d '\r' <"$dir/out.txt" >"$dir/out_lf.txt"
+    grep -E '^\[  (PASSED|FAILED) ' "$dir/out_lf.txt" | sed 's/^/  /'
+    [ "$s" -eq 0 ] || { echo "  status $s"; grep -B5 -A5 -E 'Failure|Unhandled' "$dir/out_lf.txt" | head -60; return 1; }
+    # The whole suite ran to GoogleTest's summary, every test of it passed.
+    local ran all
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$dir/out_lf.txt")
+    all=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$dir/out_lf.txt")
+    [ -n "$ran" ] && [ "$ran" -gt 0 ] && [ "$all" = "$ran" ] ||
+        { echo "  GoogleTest's summary: ${ran:-none} ran, ${all:-none} passed"; return 1; }
 }
 check "the unit suite passes under Wine" unit_suite
 
