@@ -15,7 +15,9 @@ zip=$root/build-win/Pellorix-$version-windows-x64.zip
 [ -f "$zip" ] || { echo "FAIL: no $zip (./windows.sh makes it)"; exit 1; }
 cmake --build build --target pellorix windows_long_script >/dev/null || { echo "FAIL: the Linux build"; exit 1; }
 
-export WINEPREFIX=$root/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No winedbg: after its crash report Wine ends the program with status 0, so a
+# crash would pass for a game played to its end.
+export WINEPREFIX=$root/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 work=$root/build-win/long
 rm -rf "$work"
