@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 namespace test_support {
 
 struct Options {
@@ -42,28 +44,9 @@ ProgramRun run_pellorix(const Options& options);
 // Runs a program in an existing sandbox (for runs that share files).
 ProgramRun run_in(const std::string& sandbox, const Options& options);
 
-std::string read_file(const std::string& path);
-std::vector<std::string> read_lines(const std::string& path);  // none when missing
-void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
 void remove_tree(const std::string& path);  // like rm -rf
 // Every file, link and folder under root, as paths from it, sorted.
 std::vector<std::string> list_tree(const std::string& root);
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;  // width * height * 3
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-    bool operator==(const Image& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
-};
-Image read_ppm(const std::string& path);  // binary P6; empty image on failure
-Image read_png(const std::string& path);  // any PNG, as 8-bit RGB; empty on failure
-
-// Peak absolute sample value of audio[from, to).
-int peak(const std::vector<int16_t>& audio, size_t from, size_t to);
-// Separate sounds in the recording: runs of samples above a whisper, apart by
-// at least 8820 quiet samples (0.1 s of stereo at 44.1 kHz, the rate the disk
-// driver records at whatever the mixer asked for).
-int sounds(const std::vector<int16_t>& audio);
 
 }  // namespace test_support

@@ -21,7 +21,7 @@ list(FILTER windows_program_sources EXCLUDE REGEX "platform/windows/process_entr
 
 add_executable(unit_tests EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/unit_main.cpp ${windows_unit_sources}
   ${windows_program_sources} ${CMAKE_SOURCE_DIR}/tests/windows/unit_support.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/game_player.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/support/test_files.cpp ${CMAKE_SOURCE_DIR}/tests/support/game_player.cpp)
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
   ${windows_deps}/include/SDL ${windows_deps}/include)
 target_compile_definitions(unit_tests PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" _SDL_main_h
