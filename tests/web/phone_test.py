@@ -502,18 +502,23 @@ def replaced_by_new_build(page, snaps, served, port, url, devtools_port):
         # A page left for another address stays in the browser's back/forward
         # cache, still the last build's page: only once its tab is closed does
         # no page use the last build.
-        pages = [t["id"] for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/list"))
-                 if t["type"] == "page"]
-        fresh = tools.call("Target.createTarget", url="about:blank")["targetId"]
-        for old in pages:
-            urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/close/{old}").read()
-        target = next(t for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/list"))
-                      if t["id"] == fresh)
-        tools = page.tools = bt.DevTools(target["webSocketDebuggerUrl"])
-        for domain in ("Runtime", "Page"):
-            tools.call(f"{domain}.enable")
+        listing = f"http://127.0.0.1:{devtools_port}/json/list"
         new = False
         for _ in range(10):
+            # A fresh tab, the others closed, and their closing awaited: a page
+            # opened while one of the last build's still stands is the last
+            # build's client too, and keeps its worker in use.
+            pages = [t["id"] for t in json.load(urllib.request.urlopen(listing)) if t["type"] == "page"]
+            fresh = tools.call("Target.createTarget", url="about:blank")["targetId"]
+            for old in pages:
+                urllib.request.urlopen(f"http://127.0.0.1:{devtools_port}/json/close/{old}").read()
+            deadline = time.time() + 10
+            while time.time() < deadline and any(t["id"] in pages for t in json.load(urllib.request.urlopen(listing))):
+                time.sleep(0.1)
+            target = next(t for t in json.load(urllib.request.urlopen(listing)) if t["id"] == fresh)
+            tools = page.tools = bt.DevTools(target["webSocketDebuggerUrl"])
+            for domain in ("Runtime", "Page"):
+                tools.call(f"{domain}.enable")
             tools.call("Page.navigate", url=url)
             page.wait_for(lambda f: True, 20)
             new = tools.evaluate(fetched)
