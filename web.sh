@@ -61,23 +61,24 @@ for _ in $(seq 100); do
 done
 [ -n "$url" ] || { echo "the server did not start" >&2; exit 1; }
 
-# Lighthouse's simulated timings follow this machine's load: three runs, and the
+# Lighthouse's simulated timings follow this machine's load: five runs, and the
 # scores of the run whose performance is the median, as Lighthouse advises.
-echo "Lighthouse (mobile preset) on $url, three runs"
-for run in 1 2 3; do
+runs=5
+echo "Lighthouse (mobile preset) on $url, $runs runs"
+for run in $(seq "$runs"); do
     CHROME_PATH=$(command -v chromium) NODE_PATH= "$audit/node_modules/.bin/lighthouse" "$url" \
         --quiet --chrome-flags="--headless=new --no-sandbox --disable-gpu" \
         --only-categories=performance,accessibility,best-practices,seo \
         --output=json --output=html --output-path="$audit/run-$run"
 done
-python3 - "$audit" <<'PY2'
+python3 - "$audit" "$runs" <<'PY2'
 import json, os, shutil, sys
-audit = sys.argv[1]
-runs = [json.load(open(os.path.join(audit, f"run-{n}.report.json"))) for n in (1, 2, 3)]
+audit, count = sys.argv[1], int(sys.argv[2])
+runs = [json.load(open(os.path.join(audit, f"run-{n}.report.json"))) for n in range(1, count + 1)]
 score = lambda r, key: round(r["categories"][key]["score"] * 100)
-order = sorted(range(3), key=lambda n: score(runs[n], "performance"))
-median = order[1]
-print("performance of the three runs:", ", ".join(str(score(r, "performance")) for r in runs))
+order = sorted(range(count), key=lambda n: score(runs[n], "performance"))
+median = order[count // 2]
+print("performance of the runs:", ", ".join(str(score(r, "performance")) for r in runs))
 report = runs[median]
 for key in ("performance", "accessibility", "best-practices", "seo"):
     print(f"{report['categories'][key]['title']:>15}: {score(report, key)}")

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "platform/seams/trace.h"
+#include "platform/web/page_turn.h"
 #include "platform/wraps/wraps.h"
 
 extern "C" int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
     const int opened = __real_Mix_OpenAudio(frequency, format, channels, chunksize);
+    // The title's pictures are decoded in the tasks that follow.
+    give_the_page_a_turn();
     if (opened != 0 || !trace_on()) return opened;
     const int rate = EM_ASM_INT({ return SDL.audioContext ? SDL.audioContext.sampleRate : 0; });
     char driver[32] = "none";

@@ -72,7 +72,23 @@ PadState merged(PadState into, const PadState& other) {
 
 void gamepad_watch(const std::string&) {}
 
-void gamepad_poll_at(uint64_t) { sampled = emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS; }
+namespace {
+// The browser names no pad until one is pressed, and tells the page so by an
+// event; until then the page asks for none. The first question stops the
+// page's thread while the browser looks for pads, and every pass would ask.
+bool pad_announced = false;
+
+EM_BOOL announced(int, const EmscriptenGamepadEvent*, void*) {
+    pad_announced = true;
+    return EM_FALSE;
+}
+}  // namespace
+
+void gamepad_poll_at(uint64_t) {
+    static const bool listening =
+        emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, announced) == EMSCRIPTEN_RESULT_SUCCESS;
+    sampled = (pad_announced || !listening) && emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS;
+}
 
 void gamepad_poll() { gamepad_poll_at(0); }
 

@@ -10,6 +10,12 @@
   const contexts = [];
   const Native = window.AudioContext || window.webkitAudioContext;
   if (Native) {
+    // A browser opens its sound device when the page's first audio context is
+    // made, holding the page's thread until it is open (a fifth of a second
+    // where the device is slow to answer): the title's start-up, in one long
+    // task. Asking for the list of devices opens it away from the page's
+    // thread, and the game's context is made long after.
+    try { navigator.mediaDevices.enumerateDevices().catch(() => {}); } catch (e) { }
     window.AudioContext = window.webkitAudioContext = function (...args) {
       const context = new Native(...args);
       contexts.push(context);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/web/page_turn.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
@@ -93,5 +94,7 @@ SDL_Surface* __wrap_IMG_Load(const char* file) {
                            : ends_with(file, ".bmp") ? load_bmp(file)
                                                      : nullptr;
     if (!picture) SDL_SetError("can't load the picture %s", file);
+    // A screen loads its pictures in a row: one decode a task.
+    give_the_page_a_turn();
     return picture;
 }

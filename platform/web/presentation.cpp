@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/host/presented_frame.h"
+#include "platform/web/page_turn.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
@@ -46,6 +47,8 @@ SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
     if (screen && screen->pixels)
         std::fill_n(static_cast<Uint32*>(screen->pixels), size_t(screen->pitch / 4) * size_t(screen->h),
                     screen->format->Amask);
+    // The start-up's first half (the runtime, the canvas) ends here.
+    give_the_page_a_turn();
     return screen;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/seams/fixed_time.h"
 #include "platform/seams/recording.h"
 #include "platform/seams/trace.h"
+#include "platform/web/page_turn.h"
 
 namespace {
 // Where the page's file system holds the program, with data/ beside it.
@@ -43,6 +44,8 @@ void open_page_recordings() {
 // The start-up runs on the browser's main thread: a thread of its own would
 // have every SDL call carried over to the page's.
 int console_runtime_entry(int argc, char** argv) {
+    // The runtime's own start-up was one task; the game's starts in the next.
+    give_the_page_a_turn();
     // The page's ?time=N, as a controller script's time line: the same game at every run.
     if (const char* seconds = std::getenv("PELLORIX_TIME")) fix_time(time_t(std::atoll(seconds)));
     if (const char* trace = std::getenv("PELLORIX_TRACE")) trace_open(trace);
