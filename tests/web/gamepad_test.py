@@ -30,7 +30,7 @@ PAD = {"CROSS": 0, "CIRCLE": 1, "SQUARE": 2, "TRIANGLE": 3, "LTRIGGER": 4, "RTRI
 STAND_IN = """
 (() => {
   const pad = {plugged: false, buttons: new Array(17).fill(false), axes: [0, 0, 0, 0],
-               pending: null, held: null, reads: 0};
+               pending: null, held: null, reads: 0, unannounced: 0};
   window.__pad = pad;
   const snapshot = () => ({
     id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
@@ -38,6 +38,7 @@ STAND_IN = """
     buttons: pad.buttons.map(p => ({pressed: p, touched: p, value: p ? 1 : 0})),
   });
   navigator.getGamepads = () => {
+    if (!pad.plugged) ++pad.unannounced;
     if (pad.pending) {
       pad.held = pad.pending; pad.pending = null; pad.reads = 0;
       if (pad.held.button >= 0) pad.buttons[pad.held.button] = true;
@@ -109,6 +110,8 @@ def play(page, snaps, url):
 
     title = page.wait_for(lambda f: not differing(f, snaps["title"]), 20)
     check(title is not None, "title menu shown, with no pad plugged in")
+    asked = tools.evaluate("__pad.unannounced")
+    check(asked == 0, f"no pad announced: the page asks the browser for none ({asked} times)")
     tools.evaluate("__pad.plug(); true")
     page.press_pad("DOWN")
     exit_lit = page.settle()
