@@ -12,7 +12,7 @@ passes (controller samples), the main thread's busy share, long tasks and the
 animation frames in which the game's canvas changed, and the canvas
 read-backs (getImageData) a pass; at start-up, when the wasm was ready, when
 the runtime was and when the title menu took its first sample (the page's
-count of passes, platform/web/clock.cpp). Prints one
+count of passes, platform/web/clock.cpp), with the long tasks before that. Prints one
 table of medians over the rounds.
 """
 import argparse
@@ -163,10 +163,12 @@ def run_game(tools, url, origin, seconds, first_pass):
         "[__probe.passes, __probe.changed, __probe.reads, performance.now(), __probe.long]")
     passes = p1 - p0
     during = [d for s, d in long if at0 <= s <= at1]
+    starting = [d for s, d in long if s < title]
     loaded = {name.split("?")[0]: end for name, end, _ in resources}
     return dict(rate=passes / (t1 - t0), busy=(busy1 - busy0) / (t1 - t0),
                 cost=(busy1 - busy0) / max(passes, 1) * 1000, long=len(during),
-                longest=max(during, default=0), frames=(c1 - c0) / (t1 - t0), reads=(r1 - r0) / max(passes, 1),
+                longest=max(during, default=0), start_long=len(starting), start_longest=max(starting, default=0),
+                frames=(c1 - c0) / (t1 - t0), reads=(r1 - r0) / max(passes, 1),
                 title=title, runtime=runtime or 0, wasm=instantiated or 0,
                 data=loaded.get("pellorix.data", 0))
 
@@ -238,8 +240,8 @@ def main():
           f"{args.rounds} rounds of {args.seconds:g} s, medians")
     print("| CPU | passes/s | floor frames/s | busy | floor busy | busy ÷ floor | ms a pass | floor ms a frame "
           "| pass ÷ floor | long tasks (longest ms) | frames/s changed | read-backs a pass "
-          "| wasm ready ms | runtime ms | title ms |")
-    print("|" + "---|" * 15)
+          "| wasm ready ms | runtime ms | title ms | start-up long tasks (longest ms) |")
+    print("|" + "---|" * 16)
     for rate in rates:
         game, floor = results[("game", rate)], results[("floor", rate)]
         if not game or not floor:
@@ -251,7 +253,7 @@ def main():
               f"| {busy / fbusy:.2f} | {cost:.2f} | {fcost:.2f} | {cost / fcost:.2f} "
               f"| {med(game, 'long'):.0f} ({med(game, 'longest'):.0f}) | {med(game, 'frames'):.1f} "
               f"| {med(game, 'reads'):.2f} | {med(game, 'wasm'):.0f} | {med(game, 'runtime'):.0f} "
-              f"| {med(game, 'title'):.0f} |")
+              f"| {med(game, 'title'):.0f} | {med(game, 'start_long'):.0f} ({med(game, 'start_longest'):.0f}) |")
     return 0
 
 

@@ -22,8 +22,10 @@ target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/
 target_link_options(pellorix PRIVATE
   "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=['next_animation_frame_ms']" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,ENV"
+  "SHELL:--extern-pre-js ${CMAKE_SOURCE_DIR}/platform/web/eager_compile.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins")
 pellorix_link_wraps(pellorix PRIVATE web)
+set_property(TARGET pellorix APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/eager_compile.js)
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_site}/index.html COPYONLY)
 # Recordings played and made in the page.
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js COPYONLY)
