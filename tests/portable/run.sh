@@ -207,13 +207,7 @@ sound() {
     cp tests/windows/full_game.txt "$dir/script.txt"
     (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw \
         PELLORIX_CONTROLLER=script.txt timeout 120 ./pellorix >/dev/null 2>&1) || return 1
-    python3 - "$dir/sound.raw" <<'PY'
-import array, sys
-samples = array.array("h", open(sys.argv[1], "rb").read())
-loud = sum(1 for s in samples if abs(s) > 1000)
-print(f"  {len(samples)} samples, {loud} of them loud")
-sys.exit(0 if loud > 1000 else 1)
-PY
+    python3 tests/support/sound_heard.py "$dir/sound.raw"
 }
 check "the game's sound is mixed" sound
 

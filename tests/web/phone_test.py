@@ -554,7 +554,7 @@ def title_before_the_game(tools, base):
     deadline = time.time() + 20
     while not shown and time.time() < deadline:
         shown = tools.evaluate("(() => { const p = document.getElementById('poster'), c = document.getElementById('canvas');"
-                               " if (!p || !p.complete || !p.naturalWidth) return null;"
+                               " if (!p || !c || !p.complete || !p.naturalWidth) return null;"
                                " const a = p.getBoundingClientRect(), b = c.getBoundingClientRect();"
                                " return [p.naturalWidth, getComputedStyle(p).display, Math.abs(a.left - b.left) + Math.abs(a.top - b.top)"
                                " + Math.abs(a.width - b.width) + Math.abs(a.height - b.height)]; })()")

@@ -136,13 +136,7 @@ sound() {
     (cd "$work/win_sound" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw \
         PELLORIX_CONTROLLER=script.txt timeout 120 wine Pellorix.exe)
     [ $? -eq 0 ] || return 1
-    python3 - "$work/win_sound/sound.raw" <<'PY'
-import array, sys
-samples = array.array("h", open(sys.argv[1], "rb").read())
-loud = sum(1 for s in samples if abs(s) > 1000)
-print(f"  {len(samples)} samples, {loud} of them loud")
-sys.exit(0 if loud > 1000 else 1)
-PY
+    python3 tests/support/sound_heard.py "$work/win_sound/sound.raw"
 }
 check "the game's sound is mixed" sound
 
