@@ -39,7 +39,9 @@ make_root() {
     mkdir -p "$dir/tmp/run"
     chmod 1777 "$dir/tmp/run"
     # The program finds its folder through /proc/self/exe.
-    mountpoint -q "$dir/proc" || { mount -t proc proc "$dir/proc" && mounted+=("$dir/proc"); }
+    # One left mounted by a run that was killed is taken over, and let go at the end.
+    mountpoint -q "$dir/proc" || mount -t proc proc "$dir/proc" || return 1
+    mounted+=("$dir/proc")
 }
 in_root() { local suite=$1; shift; chroot "$roots/$suite" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run "$@"; }
 
