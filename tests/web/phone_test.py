@@ -561,6 +561,20 @@ def title_before_the_game(tools, base):
         time.sleep(0.05)
     check(shown is not None and shown[0] == W and shown[1] != "none" and shown[2] < 2,
           f"before the wasm: the title picture shown over the canvas's place ({shown})")
+    # Only then does the game ask for its own files: a download racing the
+    # picture's paint makes the page's first picture wait for it.
+    order = None
+    deadline = time.time() + 20
+    while order is None and time.time() < deadline:
+        order = tools.evaluate("new Promise(done => { setTimeout(() => done(null), 1000);"
+                               " new PerformanceObserver((list, observer) => { observer.disconnect();"
+                               " const title = list.getEntries()[0];"
+                               " const data = performance.getEntriesByName(new URL('pellorix.data', location.href).href)[0];"
+                               " done(title && data ? [title.renderTime, data.startTime] : null); })"
+                               ".observe({ type: 'element', buffered: true }); })")
+        time.sleep(0.05)
+    check(order is not None and 0 < order[0] < order[1],
+          f"the game's data is asked for only once the title picture is painted (painted, asked at: {order} ms)")
     tools.call("Network.setBlockedURLs", urls=[])
 
 
