@@ -1,5 +1,7 @@
 #include "platform/host/presented_frame.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -17,10 +19,26 @@ void clear_frame(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
-bool frame_presented_already(const SDL_Surface* s) {
-    return !must_present && s->w == presented_w && s->h == presented_h && s->pitch == presented_pitch &&
-           presented.size() == frame_bytes(s) && std::memcmp(presented.data(), s->pixels, presented.size()) == 0;
+namespace {
+bool same_layout(const SDL_Surface* s) {
+    return s->w == presented_w && s->h == presented_h && s->pitch == presented_pitch &&
+           presented.size() == frame_bytes(s);
 }
+
+// Where two frames first differ, or n. Eight bytes at a time: the C library's
+// memcmp goes byte by byte in the browser.
+size_t first_difference(const Uint8* a, const Uint8* b, size_t n) {
+    size_t at = 0;
+    for (; at + 8 <= n; at += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        if (x != y) break;
+    }
+    while (at < n && a[at] == b[at]) ++at;
+    return at;
+}
+}  // namespace
 
 void frame_presented(const SDL_Surface* s) {
     const Uint8* pixels = static_cast<const Uint8*>(s->pixels);
@@ -36,8 +54,18 @@ void frame_must_present() { must_present = true; }
 bool frame_to_present(SDL_Surface* screen) {
     const bool locked = SDL_MUSTLOCK(screen);
     if (locked && SDL_LockSurface(screen) != 0) return true;
-    const bool same = frame_presented_already(screen);
-    if (!same) frame_presented(screen);
+    // A frame that changed is kept from its first change on: the bytes before
+    // it are those kept already. Every byte is read once, changed or not.
+    bool same = false;
+    if (same_layout(screen)) {
+        const Uint8* pixels = static_cast<const Uint8*>(screen->pixels);
+        const size_t from = first_difference(presented.data(), pixels, presented.size());
+        same = from == presented.size() && !must_present;
+        std::copy(pixels + from, pixels + presented.size(), presented.begin() + ptrdiff_t(from));
+        must_present = false;
+    } else {
+        frame_presented(screen);
+    }
     if (locked) SDL_UnlockSurface(screen);
     return !same;
 }

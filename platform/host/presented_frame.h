@@ -10,8 +10,6 @@ size_t frame_bytes(const SDL_Surface* s);
 // Black, as SDL 1.2 left a new mode's surface.
 void clear_frame(SDL_Surface* s);
 
-// Whether the surface holds exactly the frame last presented, in its layout.
-bool frame_presented_already(const SDL_Surface* s);
 // The surface is being presented: it is the frame to compare with from now on.
 void frame_presented(const SDL_Surface* s);
 // The next flip presents even an unchanged frame.

@@ -19,17 +19,29 @@ constexpr double frame_after_tick_ms = 4;
 // The next animation frame's time. A hidden page is the console put to sleep
 // (platform/web/page_life.js): no pass until it is shown again. One hidden
 // while it waits gets no frames: after 100 ms it goes on at the browser's
-// timers, to fall asleep at the next wait. The pass it wakes may end the
-// game: woken as the runtime's own timers wake it, the exit is taken as one
-// and not thrown on to the page.
+// timers, to fall asleep at the next wait. One watch timer looks after every
+// wait, armed again only when it comes due, rather than a timer set and
+// cleared at each frame. The pass it wakes may end the game: woken as the
+// runtime's own timers wake it, the exit is taken as one and not thrown on to
+// the page.
 // clang-format off
 EM_JS(double, next_animation_frame_ms, (), {
     return Asyncify.handleSleep(wakeUp => {
         const wake = time => callUserCallback(() => wakeUp(time));
+        const watch = () => {
+            const wait = Module.frameWait;
+            Module.frameWatch = 0;
+            if (!wait) return;
+            const left = wait.since + 100 - performance.now();
+            if (left > 0) return void (Module.frameWatch = setTimeout(watch, left));
+            Module.frameWait = null;
+            cancelAnimationFrame(wait.frame);
+            wake(performance.now());
+        };
         const next_frame = () => {
-            let timer = 0;
-            const frame = requestAnimationFrame(time => { clearTimeout(timer); wake(time); });
-            timer = setTimeout(() => { cancelAnimationFrame(frame); wake(performance.now()); }, 100);
+            const wait = Module.frameWait = {since: performance.now()};
+            wait.frame = requestAnimationFrame(time => { Module.frameWait = null; wake(time); });
+            if (!Module.frameWatch) Module.frameWatch = setTimeout(watch, 100);
         };
         if (!document.hidden) return next_frame();
         const shown = () => {

@@ -24,6 +24,16 @@ constexpr BrowserButton browser_buttons[] = {
 
 bool sampled = false;
 
+// The browser names no pad until one is pressed, and tells the page so by an
+// event; until then the page asks for none. The first question stops the
+// page's thread while the browser looks for pads, and every pass would ask.
+bool pad_announced = false;
+
+EM_BOOL announced(int, const EmscriptenGamepadEvent*, void*) {
+    pad_announced = true;
+    return EM_FALSE;
+}
+
 int16_t axis_value(double v) {
     if (v <= -1) return -32767;
     if (v >= 1) return 32767;
@@ -71,18 +81,6 @@ PadState merged(PadState into, const PadState& other) {
 }  // namespace
 
 void gamepad_watch(const std::string&) {}
-
-namespace {
-// The browser names no pad until one is pressed, and tells the page so by an
-// event; until then the page asks for none. The first question stops the
-// page's thread while the browser looks for pads, and every pass would ask.
-bool pad_announced = false;
-
-EM_BOOL announced(int, const EmscriptenGamepadEvent*, void*) {
-    pad_announced = true;
-    return EM_FALSE;
-}
-}  // namespace
 
 void gamepad_poll_at(uint64_t) {
     static const bool listening =

@@ -15,14 +15,19 @@
 #include "platform/wraps/wraps.h"
 
 namespace {
-// One ImageData kept for the page's canvas, refilled at every frame.
+// One ImageData for the page's canvas that looks straight at the screen's
+// pixels in the program's memory, so a frame is copied once, by putImageData.
+// It is made again when that memory moves (the heap grew) or the screen does.
 // clang-format off
 EM_JS(void, put_on_canvas, (const Uint8* pixels, int width, int height), {
     const canvas = Module.canvas;
     let shown = Module.shownFrame;
-    if (!shown || shown.image.width !== width || shown.image.height !== height || shown.canvas !== canvas)
-        shown = Module.shownFrame = {canvas, context: canvas.getContext('2d'), image: new ImageData(width, height)};
-    shown.image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+    if (!shown || shown.canvas !== canvas || shown.memory !== HEAPU8.buffer || shown.pixels !== pixels
+        || shown.image.width !== width || shown.image.height !== height) {
+        const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+        shown = Module.shownFrame = {canvas, context: canvas.getContext('2d'), memory: HEAPU8.buffer, pixels,
+                                     image: new ImageData(bytes, width, height)};
+    }
     shown.context.putImageData(shown.image, 0, 0);
 });
 // clang-format on

@@ -47,17 +47,21 @@ TEST_F(Presents, AFlipPresentsAChangedFrameAndLeavesOutAnUnchangedOne) {
     SDL_Surface* shown = SDL_SetVideoMode(480, 272, 32, SDL_SWSURFACE);
     ASSERT_NE(shown, nullptr) << SDL_GetError();
     const int before = presents();
-    enum class Step { unchanged, one_pixel, whole_frame, back_to_an_earlier_frame, asked_again };
+    enum class Step { unchanged, one_pixel, whole_frame, back_to_an_earlier_frame, asked_again, two_ends, end_back };
     struct Case {
         Step step;
         int presented;  // by the flip
     };
     // A new mode's first frame is presented even though it is its black.
+    // clang-format off
     const Case steps[] = {
         {Step::unchanged, 1},   {Step::unchanged, 0},   {Step::one_pixel, 1},   {Step::unchanged, 0},
         {Step::unchanged, 0},   {Step::whole_frame, 1}, {Step::whole_frame, 1}, {Step::back_to_an_earlier_frame, 1},
         {Step::asked_again, 1}, {Step::unchanged, 0},
+        // The frame kept to compare with is the whole new one, not only its start.
+        {Step::two_ends, 1}, {Step::unchanged, 0}, {Step::end_back, 1}, {Step::unchanged, 0},
     };
+    // clang-format on
     Uint32 colour = 0x102030;
     int expected = 0, at = 0;
     for (const Case& c : steps) {
@@ -80,6 +84,13 @@ TEST_F(Presents, AFlipPresentsAChangedFrameAndLeavesOutAnUnchangedOne) {
                 ASSERT_EQ(SDL_Flip(shown), 0);
                 break;
             case Step::asked_again: present_again(); break;
+            case Step::two_ends:
+            case Step::end_back: {
+                if (c.step == Step::two_ends) pixels[0] ^= 0x000100;
+                pixels[shown->pitch / 4 * (shown->h - 1) + shown->w - 1] ^= 0x000001;
+                ASSERT_EQ(SDL_Flip(shown), 0);
+                break;
+            }
         }
         expected += c.presented;
         EXPECT_EQ(presents() - before, expected);
