@@ -1,7 +1,6 @@
 #include "platform/host/presented_frame.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,18 +24,14 @@ bool same_layout(const SDL_Surface* s) {
            presented.size() == frame_bytes(s);
 }
 
-// Where two frames first differ, or n. Eight bytes at a time: the C library's
-// memcmp goes byte by byte in the browser.
+// Where two frames first differ, or n: the C library's compare a block at a
+// time, then the changed block byte by byte.
 size_t first_difference(const Uint8* a, const Uint8* b, size_t n) {
+    constexpr size_t block = 4096;
     size_t at = 0;
-    for (; at + 8 <= n; at += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + at, 8);
-        std::memcpy(&y, b + at, 8);
-        if (x != y) break;
-    }
-    while (at < n && a[at] == b[at]) ++at;
-    return at;
+    while (at < n && std::memcmp(a + at, b + at, std::min(block, n - at)) == 0) at += block;
+    if (at >= n) return n;
+    return size_t(std::mismatch(a + at, a + std::min(n, at + block), b + at).first - a);
 }
 }  // namespace
 
