@@ -7,7 +7,8 @@
 // 0 is left out; one with pixels of its own alpha neither clear nor opaque
 // (the pause picture) is blended by them; one blended by a surface alpha (the
 // life bar) is blended by it; every other is copied, its clear pixels (a
-// colour key, platform/web/color_key.cpp) left out.
+// colour key, platform/web/color_key.cpp) left out, and one with no clear
+// pixel (a background) copied row by row.
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,26 +17,35 @@
 #include <vector>
 
 #include "platform/host/blit_clip.h"
+#include "platform/web/picture_alphas.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
 // The browser's SDL keeps a surface's alpha to itself.
 std::unordered_map<SDL_Surface*, Uint8> surface_alpha;
-// Whether a picture has pixels neither clear nor opaque, found at its first
-// blit and again once it is drawn into.
-std::unordered_map<SDL_Surface*, bool> partly_clear;
+// What a picture's own alpha holds, found at its first blit and again once it
+// is drawn into or keyed: every pixel opaque, some clear and the others
+// opaque, or some neither clear nor opaque.
+enum class Alphas { opaque, keyed, partly_clear };
+std::unordered_map<SDL_Surface*, Alphas> alphas;
 
 Uint8* pixel(SDL_Surface* s, int x, int y) { return static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4; }
 
 bool in_memory(const SDL_Surface* s) { return s->pixels && s->format->BytesPerPixel == 4; }
 
-bool has_partly_clear_pixels(SDL_Surface* s) {
-    auto known = partly_clear.find(s);
-    if (known != partly_clear.end()) return known->second;
-    bool found = false;
-    for (int y = 0; y < s->h && !found; ++y)
-        for (int x = 0; x < s->w && !found; ++x) found = pixel(s, x, y)[3] != 0 && pixel(s, x, y)[3] != 255;
-    return partly_clear[s] = found;
+Alphas alphas_of(SDL_Surface* s) {
+    auto known = alphas.find(s);
+    if (known != alphas.end()) return known->second;
+    Alphas found = Alphas::opaque;
+    for (int y = 0; y < s->h && found != Alphas::partly_clear; ++y)
+        for (int x = 0; x < s->w && found != Alphas::partly_clear; ++x) {
+            const Uint8 a = pixel(s, x, y)[3];
+            if (a == 0)
+                found = Alphas::keyed;
+            else if (a != 255)
+                found = Alphas::partly_clear;
+        }
+    return alphas[s] = found;
 }
 
 // As SDL 1.2 blends. By a surface alpha (of a picture without its own): each
@@ -58,6 +68,16 @@ void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_R
             }
         }
     }
+}
+
+// Rows of opaque pixels as they are: whole rows of the same pitch in one go.
+void copy_rows(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
+    if (from.x == 0 && to.x == 0 && from.w * 4 == src->pitch && src->pitch == dst->pitch) {
+        std::memcpy(pixel(dst, 0, to.y), pixel(src, 0, from.y), size_t(src->pitch) * size_t(from.h));
+        return;
+    }
+    for (int y = 0; y < from.h; ++y)
+        std::memcpy(pixel(dst, to.x, to.y + y), pixel(src, from.x, from.y + y), size_t(from.w) * 4);
 }
 
 // Whole pixels, clear ones left out.
@@ -90,14 +110,16 @@ int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface*
                                   static_cast<Uint8*>(src->pixels) + size_t(src->pitch) * size_t(src->h));
         copy_of.pixels = before.data();
         copy(&copy_of, from, dst, to);
-    } else if (has_partly_clear_pixels(src)) {
+    } else if (const Alphas own = alphas_of(src); own == Alphas::partly_clear) {
         blend(src, from, dst, to, -1);
     } else if (alpha != SDL_ALPHA_OPAQUE) {
         blend(src, from, dst, to, alpha);
+    } else if (own == Alphas::opaque) {
+        copy_rows(src, from, dst, to);
     } else {
         copy(src, from, dst, to);
     }
-    partly_clear.erase(dst);
+    alphas.erase(dst);
     return 0;
 }
 
@@ -124,13 +146,15 @@ int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_Rect* rect, Uint32 color) {
         Uint32* row = reinterpret_cast<Uint32*>(pixel(dst, 0, y));
         std::fill(row + x0, row + x1, color);
     }
-    partly_clear.erase(dst);
+    alphas.erase(dst);
     return 0;
 }
 
 // A surface made later at the same address starts anew.
 void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
     surface_alpha.erase(surface);
-    partly_clear.erase(surface);
+    alphas.erase(surface);
     __real_SDL_FreeSurface(surface);
 }
+
+void picture_changed(SDL_Surface* picture) { alphas.erase(picture); }

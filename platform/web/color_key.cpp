@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/web/picture_alphas.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
@@ -28,6 +29,7 @@ extern "C" int __wrap_SDL_SetColorKey(SDL_Surface* surface, int flag, Uint32 key
             if (rgb(row[x]) == rgb(key)) row[x] = 0;
     }
     SDL_UnlockSurface(surface);
+    picture_changed(surface);
     surface->flags |= keyed_flag;
     keys[surface] = rgb(key);
     return 0;
