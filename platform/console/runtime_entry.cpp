@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/console/argument_block.h"
+#include "platform/console/clock.h"
 #include "platform/host/command_line.h"
 #include "platform/console/controller.h"
 #include "platform/host/game_folder.h"
 #include "platform/seams/recording.h"
 #include "platform/console/runtime.h"
 #include "platform/seams/trace.h"
+#include "platform/seams/verification.h"
 #include "platform/host/window.h"
 
 namespace {
@@ -57,7 +59,10 @@ void open_test_seams() {
     std::string start = current_directory();
     if (const char* trace = getenv("PELLORIX_TRACE")) trace_open(resolve(trace, start).c_str());
     const char* script = getenv("PELLORIX_CONTROLLER");
-    if (!replay_option().empty()) {
+    const bool verify = !verify_option().empty();
+    if (verify) {
+        script = verify_option().c_str();
+    } else if (!replay_option().empty()) {
         script = replay_option().c_str();
         controller_spectate();
     }
@@ -66,8 +71,20 @@ void open_test_seams() {
         std::string message;
         std::string path = resolve(script, start);
         if (!load_controller_script(path, start, steps, message)) {
-            std::fprintf(stderr, "pellorix: bad controller script: %s\n", message.c_str());
+            std::fprintf(stderr, "pellorix: %s\n", message.c_str());
             std::exit(2);
+        }
+        const std::string note = version_note(script, steps, PELLORIX_VERSION);
+        if (!note.empty()) std::fprintf(stderr, "pellorix: %s\n", note.c_str());
+        if (verify) {
+            if (!verify_start(script, steps, message)) {
+                std::fprintf(stderr, "pellorix: %s %s\n", script, message.c_str());
+                std::exit(2);
+            }
+            // Headless and as fast as the machine goes: no window, no sound
+            // device, no wait on the clock.
+            run_headless();
+            run_unpaced();
         }
         controller_play_script(std::move(steps));
     }

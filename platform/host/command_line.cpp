@@ -13,7 +13,7 @@
 #include "platform/host/window.h"
 
 namespace {
-std::string record_file, replay_file;
+std::string record_file, replay_file, verify_file;
 constexpr const char* version_line = "Pellorix " PELLORIX_VERSION;
 
 // What each control does, in the order of the controls table.
@@ -75,6 +75,7 @@ std::string help_text(const std::string& program_path) {
                        "four directions and clear each world of its eight enemies.\n"
                        "\n"
                        "Usage: pellorix [--fullscreen | --window] [--scale N] [--record FILE | --replay FILE]\n"
+                       "       pellorix --verify FILE [--record NEW]\n"
                        "\n"
                        "Options:\n"
                        "  --fullscreen  start fullscreen\n"
@@ -84,6 +85,10 @@ std::string help_text(const std::string& program_path) {
                        "                (default 2; SDL12COMPAT_WINDOW_SCALING, when set, wins)\n"
                        "  --record FILE write every sample played into FILE, as it goes\n"
                        "  --replay FILE watch a recording play; any key or the close button ends it\n"
+                       "  --verify FILE play a recording headless, as fast as it goes, compare what\n"
+                       "                it shows with the checks it holds and say so in one line;\n"
+                       "                status 0 when all match, 1 when one does not, 2 when FILE\n"
+                       "                is no whole recording (with --record NEW, record it anew)\n"
                        "  --help        show this and end\n"
                        "  --version     show the version and end\n"
                        "\n"
@@ -131,6 +136,7 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
     }
     record_file = options.record;
     replay_file = options.replay;
+    verify_file = options.verify;
     bool game_mode = in_game_mode(std::getenv("SteamDeck"), std::getenv("XDG_CURRENT_DESKTOP"));
     want_fullscreen(starts_fullscreen(options.fullscreen, options.window, game_mode));
     if (options.scale) set_window_scale(options.scale);
@@ -139,3 +145,4 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
 
 const std::string& record_option() { return record_file; }
 const std::string& replay_option() { return replay_file; }
+const std::string& verify_option() { return verify_file; }

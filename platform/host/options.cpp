@@ -11,7 +11,7 @@ struct Option {
 constexpr Option options_known[] = {
     {"--help", Takes::nothing},       {"-h", Takes::nothing},       {"--version", Takes::nothing},
     {"--fullscreen", Takes::nothing}, {"--window", Takes::nothing},    {"--scale", Takes::number},
-    {"--record", Takes::file},        {"--replay", Takes::file},
+    {"--record", Takes::file},        {"--replay", Takes::file},    {"--verify", Takes::file},
 };
 // clang-format on
 
@@ -62,10 +62,11 @@ std::string parse_options(int argc, char** argv, ConsoleOptions& options) {
         }
         if (option->takes == Takes::file) {
             if (value.empty()) return name + " needs a file";
-            (name == "--record" ? options.record : options.replay) = value;
+            (name == "--record" ? options.record : name == "--replay" ? options.replay : options.verify) = value;
             continue;
         }
         if (!read_scale(value, options.scale)) return name + " takes " + scale_range + ", not '" + value + "'";
     }
+    if (!options.verify.empty() && !options.replay.empty()) return "--verify and --replay each play a recording: give one";
     return "";
 }

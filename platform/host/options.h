@@ -13,6 +13,7 @@ struct ConsoleOptions {
     int scale = 0;       // 0 when not given
     std::string record;  // --record FILE: as PELLORIX_RECORD
     std::string replay;  // --replay FILE: watch a recording in the window
+    std::string verify;  // --verify FILE: play a recording headless and compare its checks
 };
 
 // Reads argv[1] on. Returns "" or what was wrong, in a few words.

@@ -5,6 +5,8 @@
 
 // The window's size in console frames; a scaling the user set wins.
 void set_window_scale(int scale);
+// No window and no sound device, whatever the user set: SDL's dummy drivers.
+void run_headless();
 // Sets the desktop's defaults for SDL, unless the user set them.
 void set_desktop_defaults();
 // Opens the window the debug screen draws into; the title menu takes it over.

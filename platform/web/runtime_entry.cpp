@@ -13,6 +13,7 @@
 #include "platform/seams/fixed_time.h"
 #include "platform/seams/recording.h"
 #include "platform/seams/trace.h"
+#include "platform/seams/verification.h"
 #include "platform/web/page_turn.h"
 
 namespace {
@@ -21,15 +22,23 @@ constexpr const char* program_path = "/pellorix";
 
 // The page's recordings, as the desktop's seams: a recording to play (the
 // page writes it into its file system and names it in PELLORIX_CONTROLLER),
-// then the one to make, which starts with the played one's time.
+// verified as it plays when it holds checks (PELLORIX_VERIFY names it for the
+// result line), then the one to make, which starts with the played one's time.
 void open_page_recordings() {
     if (const char* script = std::getenv("PELLORIX_CONTROLLER")) {
         std::vector<ScriptStep> steps;
         std::string message;
         if (!load_controller_script(script, "/", steps, message)) {
-            std::fprintf(stderr, "pellorix: bad controller script: %s\n", message.c_str());
+            std::fprintf(stderr, "pellorix: %s\n", message.c_str());
             std::exit(2);
         }
+        const char* name = std::getenv("PELLORIX_VERIFY");
+        const std::string note = version_note(name ? name : script, steps, PELLORIX_VERSION);
+        if (!note.empty()) std::fprintf(stderr, "pellorix: %s\n", note.c_str());
+        // A recording with nothing to verify (a script, or one made before
+        // checks) plays all the same: the page says so.
+        if (name && !verify_start(name, steps, message))
+            std::fprintf(stderr, "pellorix: not verified: %s %s\n", name, message.c_str());
         controller_play_script(std::move(steps));
     }
     if (const char* record = std::getenv("PELLORIX_RECORD")) {

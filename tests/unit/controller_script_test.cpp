@@ -155,7 +155,7 @@ TEST(ControllerScript, ADirectoryIsRefusedLikeAFileThatCantBeRead) {
     std::vector<ScriptStep> steps;
     std::string message;
     EXPECT_FALSE(load_controller_script(dir, "", steps, message));
-    EXPECT_EQ(message, dir + ": can't be read");
+    EXPECT_EQ(message, "bad controller script: " + dir + ": can't be read");
     rmdir(dir.c_str());
 }
 
