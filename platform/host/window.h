@@ -7,6 +7,10 @@
 void set_window_scale(int scale);
 // No window and no sound device, whatever the user set: SDL's dummy drivers.
 void run_headless();
+// The desktop entry's name, without .desktop: the window's X11 class and
+// Wayland app id.
+constexpr const char* desktop_entry_name = "pellorix";
+
 // Sets the desktop's defaults for SDL, unless the user set them.
 void set_desktop_defaults();
 // Opens the window the debug screen draws into; the title menu takes it over.

@@ -20,7 +20,7 @@ ScriptError parse_bad(const std::string& text) {
     return error;
 }
 
-const std::string header = "# Pellorix recording\nformat 2\nversion 0.1\ntime 1700000000\n";
+const std::string header = "# Pellorix recording\nformat 2\nversion 1.2\ntime 1700000000\n";
 }  // namespace
 
 TEST(RecordingFormat, ReadsTheFormatVersionChecksAndEnd) {
@@ -34,7 +34,7 @@ TEST(RecordingFormat, ReadsTheFormatVersionChecksAndEnd) {
     EXPECT_EQ(steps[0].status, 2);
     EXPECT_EQ(steps[0].line, 2);
     EXPECT_EQ(steps[1].kind, ScriptStep::version);
-    EXPECT_EQ(steps[1].file, "0.1");
+    EXPECT_EQ(steps[1].file, "1.2");
     EXPECT_EQ(steps[4].kind, ScriptStep::check);
     EXPECT_EQ(steps[4].count, 60);
     EXPECT_TRUE(steps[4].state.has_frame);
@@ -46,7 +46,7 @@ TEST(RecordingFormat, ReadsTheFormatVersionChecksAndEnd) {
     EXPECT_FALSE(steps[6].state.has_frame);
     EXPECT_EQ(steps[6].state.rand, 1u);
     EXPECT_EQ(script_format(steps), 2);
-    EXPECT_EQ(script_version(steps), "0.1");
+    EXPECT_EQ(script_version(steps), "1.2");
     EXPECT_EQ(verify_refusal(steps), "");
 }
 
@@ -54,7 +54,7 @@ TEST(RecordingFormat, AScriptWithNoFormatLineIsFormatOneAndNamesNoVersion) {
     auto steps = parse_ok("time 5\n3 -\n1 SELECT\n");
     EXPECT_EQ(script_format(steps), 1);
     EXPECT_EQ(script_version(steps), "");
-    EXPECT_EQ(version_note("demo.txt", steps, "0.1"), "");
+    EXPECT_EQ(version_note("demo.txt", steps, "1.2"), "");
     EXPECT_EQ(script_format(parse_ok("# comment\nformat 1\n1 -\n")), 1);
 }
 
@@ -94,7 +94,7 @@ TEST(RecordingFormat, RefusesBadCheckAndVersionLines) {
         "check 60 frame 0123456789abcdef rand 0123456789abcdef more",
         "end 60 frame x rand 0123456789abcdef",
         "version",
-        "version 0.1 0.2",
+        "version 1.2 1.3",
     };
     for (const char* line : bad) {
         ScriptError error = parse_bad(header + line + "\n");
@@ -105,7 +105,7 @@ TEST(RecordingFormat, RefusesBadCheckAndVersionLines) {
 
 TEST(RecordingFormat, AnotherVersionIsToldInOneLine) {
     auto steps = parse_ok("format 2\nversion 0.0.9\n1 -\n");
-    EXPECT_EQ(version_note("bug.txt", steps, "0.1"), "bug.txt was recorded by Pellorix 0.0.9; this is Pellorix 0.1");
+    EXPECT_EQ(version_note("bug.txt", steps, "1.2"), "bug.txt was recorded by Pellorix 0.0.9; this is Pellorix 1.2");
     EXPECT_EQ(version_note("bug.txt", steps, "0.0.9"), "");
 }
 
