@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console/argument_block.h"
+#include "platform/host/edition.h"
 #include "platform/host/fullscreen.h"
 #include "platform/host/game_folder.h"
 #include "platform/host/game_mode.h"
@@ -85,7 +86,8 @@ std::string help_text(const std::string& program_path) {
                        "  --record FILE write every sample played into FILE, as it goes\n"
                        "  --replay FILE watch a recording play; any key or the close button ends it\n"
                        "  --help        show this and end\n"
-                       "  --version     show the version and end\n"
+                       "  --version     show the version and end\n" +
+                       edition_commands_help() +
                        "\n"
                        "Controls (the keys in force):\n";
     const KeyMap& map = keymap_in_force();
@@ -114,6 +116,7 @@ std::string help_text(const std::string& program_path) {
 }
 
 int take_command_line(int argc, char** argv, const std::string& program_path) {
+    if (int status = run_edition_command(argc, argv, program_path); status >= 0) return status;
     ConsoleOptions options;
     std::string wrong = parse_options(argc, argv, options);
     if (!wrong.empty()) {
