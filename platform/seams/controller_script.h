@@ -51,7 +51,13 @@ bool parse_controller_script(const std::string& text, const std::string& base_di
 // when it has none.
 bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds);
 
-// The whole of in into text; false when a read fails, even part-way.
+// No script or recording is larger: an hour of play is a few MB, even with a
+// change at every sample. The page refuses the same.
+constexpr size_t max_script_bytes = size_t(16) << 20;
+
+// The whole of in into text; false when a read fails, even part-way, or when
+// in holds more than max_script_bytes, of which it reads no more than a
+// buffer's worth past the bound.
 bool read_controller_script(std::FILE* in, std::string& text);
 
 // The recording's format (1 when it names none) and the version that made it
@@ -72,11 +78,11 @@ std::string verify_refusal(const std::vector<ScriptStep>& steps);
 // 0123456789abcdef", or with "end" for the last one; "-" for no frame.
 std::string check_text(const char* word, long samples, const StateCheck& state);
 
-// Reads and parses FILE; on failure fills message with what to tell:
-// "bad controller script: FILE:LINE: reason", "bad controller script: FILE:
-// can't be read", or, for a recording of a later format, "FILE is a
-// recording of format N, newer than this Pellorix plays (format 2): play it
-// with a later version". newer_format, when given, is set to that N, else 0.
+// Reads and parses FILE; on failure fills message with "FILE:LINE: reason",
+// "FILE: can't be read", "FILE: over 16 MB...", or, for a recording of a later
+// format, "FILE is a recording of format N, newer than this Pellorix plays
+// (format 2): play it with a later version", newer_format (when given) then
+// set to N, else 0.
 bool load_controller_script(const std::string& path, const std::string& base_dir, std::vector<ScriptStep>& steps,
                             std::string& message, int* newer_format = nullptr);
 

@@ -155,7 +155,7 @@ TEST(ControllerScript, ADirectoryIsRefusedLikeAFileThatCantBeRead) {
     std::vector<ScriptStep> steps;
     std::string message;
     EXPECT_FALSE(load_controller_script(dir, "", steps, message));
-    EXPECT_EQ(message, "bad controller script: " + dir + ": can't be read");
+    EXPECT_EQ(message, dir + ": can't be read");
     rmdir(dir.c_str());
 }
 
@@ -202,4 +202,21 @@ TEST(ControllerScript, ATimeLineFixesTimeForTheWholeRunAndPlaysNoSample) {
     ASSERT_EQ(script_next(player, sample, &action), ScriptNext::sample);
     EXPECT_EQ(sample.Buttons, uint32_t(PSP_CTRL_DOWN));
     EXPECT_EQ(script_next(player, sample, &action), ScriptNext::end);
+}
+
+// No recording is larger: a source that gives more is no script, and is read
+// no further than a buffer past the bound.
+TEST(ControllerScript, ASourceOverTheBoundIsNoScriptAndIsReadNoFurther) {
+    FILE* in = std::fopen("/dev/zero", "rb");
+    ASSERT_NE(in, nullptr);
+    std::string text;
+    EXPECT_FALSE(read_controller_script(in, text));
+    EXPECT_GT(text.size(), max_script_bytes);
+    EXPECT_LE(text.size(), max_script_bytes + 4096);
+    fclose(in);
+
+    std::vector<ScriptStep> steps;
+    std::string message;
+    EXPECT_FALSE(load_controller_script("/dev/zero", "", steps, message));
+    EXPECT_EQ(message, "/dev/zero: over 16 MB, larger than any recording: not read");
 }
