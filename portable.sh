@@ -10,10 +10,11 @@ tools/portable_deps.sh
 root=build-portable/root
 version=$(tools/version.sh)
 
-# The program, built in the root from this tree's sources.
+# The program, built in the root from this tree's sources: the build's files
+# and every room of cmake/rooms.txt.
 rm -rf "$root/build/pellorix"
 mkdir -p "$root/build/pellorix"
-tar -c CMakeLists.txt cmake startup platform menus game screenshot | tar -x -C "$root/build/pellorix"
+tar -c CMakeLists.txt cmake $(sed 's/#.*//' cmake/rooms.txt | awk 'NF {print $1}') | tar -x -C "$root/build/pellorix"
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/build PKG_CONFIG_PATH=/build/prefix/lib/pkgconfig \
     /bin/bash -euo pipefail -c "
     cmake -S /build/pellorix -B /build/program -DPELLORIX_PORTABLE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
