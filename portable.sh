@@ -25,7 +25,8 @@ version=$(tools/version.sh)
 # and every room of cmake/rooms.txt.
 rm -rf "$root/build/pellorix"
 mkdir -p "$root/build/pellorix"
-tar -c CMakeLists.txt cmake $(sed 's/#.*//' cmake/rooms.txt | awk 'NF {print $1}') | tar -x -C "$root/build/pellorix"
+# desktop/icons: the window's icon is compiled in.
+tar -c CMakeLists.txt cmake desktop/icons $(sed 's/#.*//' cmake/rooms.txt | awk 'NF {print $1}') | tar -x -C "$root/build/pellorix"
 # Cross-built, pkg-config looks only at the arm64 packages' files and the prefix's.
 pkg_config=(PKG_CONFIG_PATH=/build/prefix/lib/pkgconfig)
 [ "$arch" = aarch64 ] &&

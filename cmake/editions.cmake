@@ -96,15 +96,16 @@ endfunction()
 # its include/ folder. Whatever is built on the game's code (the program, an
 # edition's unit tests) gets the source root and those folders, INCLUDES,
 # PELLORIX_VERSION and DEFINITIONS, COMPILE_OPTIONS, LINK_DIRECTORIES,
-# LIBRARIES, LINK_OPTIONS and the wraps of platform/wraps/WRAPS.cmake; the
-# program alone PROGRAM_SOURCES, PROGRAM_LINK_OPTIONS, the module record
+# LIBRARIES, LINK_OPTIONS and the wraps of platform/wraps/WRAPS.cmake; with
+# WINDOW_ICON, the window's icon compiled in (cmake/window_icon.cmake). The
+# program alone gets PROGRAM_SOURCES, PROGRAM_LINK_OPTIONS, the module record
 # (pulled in though nothing refers to it), WIN32 and PROPERTIES. CORE is
 # pellorix_core's kind: OBJECT, the default, links every file into what links
 # it; STATIC lets each test take only what it calls. Stops the configure at an
 # argument that names another edition's room, and at a used room that is not
 # shared.
 function(pellorix_game)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WIN32" "ROOM;CORE;WRAPS"
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WIN32;WINDOW_ICON" "ROOM;CORE;WRAPS"
     "STAND_INS;USES;PROGRAM_SOURCES;INCLUDES;DEFINITIONS;COMPILE_OPTIONS;LINK_DIRECTORIES;LIBRARIES;LINK_OPTIONS;PROGRAM_LINK_OPTIONS;PROPERTIES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "pellorix_game: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
@@ -170,6 +171,9 @@ function(pellorix_game)
   target_link_libraries(pellorix_core PUBLIC ${arg_LIBRARIES})
   target_link_options(pellorix_core INTERFACE ${arg_LINK_OPTIONS})
   pellorix_link_wraps(pellorix_core INTERFACE ${arg_WRAPS})
+  if(arg_WINDOW_ICON)
+    pellorix_window_icon(pellorix_core)
+  endif()
 
   if(arg_WIN32)
     set(arg_WIN32 WIN32)

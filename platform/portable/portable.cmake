@@ -13,7 +13,7 @@ find_package(Threads REQUIRED)
 # load theirs into the same process. sdl12-compat was built against a newer
 # glibc than this root's: its calls are resolved where the game runs.
 # portable.sh sets the RUNPATH itself.
-pellorix_game(WRAPS linux USES platform/sdl_image
-  LIBRARIES PkgConfig::SDL_MIXER PkgConfig::SDL PkgConfig::PNG Threads::Threads
+pellorix_game(WRAPS linux USES platform/sdl_image WINDOW_ICON
+  LIBRARIES PkgConfig::SDL_MIXER PkgConfig::SDL PkgConfig::PNG Threads::Threads ${CMAKE_DL_LIBS}
   PROGRAM_LINK_OPTIONS "LINKER:-z,relro,-z,now" -static-libstdc++ -static-libgcc "LINKER:--allow-shlib-undefined"
   PROPERTIES SKIP_BUILD_RPATH ON)
