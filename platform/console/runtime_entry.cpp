@@ -12,6 +12,7 @@
 #include "platform/console/argument_block.h"
 #include "platform/host/command_line.h"
 #include "platform/console/controller.h"
+#include "platform/host/edition.h"
 #include "platform/host/game_folder.h"
 #include "platform/seams/recording.h"
 #include "platform/console/runtime.h"
@@ -84,7 +85,8 @@ void open_test_seams() {
 }  // namespace
 
 int console_runtime_entry(int argc, char** argv) {
-    std::string program = program_file(argc > 0 ? argv[0] : nullptr);
+    // The tarball's program works as the launcher beside its folders would.
+    std::string program = player_program(program_file(argc > 0 ? argv[0] : nullptr));
     if (int status = take_command_line(argc, argv, program); status >= 0) return status;
     open_test_seams();
     set_desktop_defaults();

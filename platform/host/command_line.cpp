@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console/argument_block.h"
+#include "platform/host/edition.h"
 #include "platform/host/fullscreen.h"
 #include "platform/host/game_folder.h"
 #include "platform/host/game_mode.h"
@@ -123,7 +124,7 @@ std::string help_text(const std::string& program_path) {
                        usage_text() +
                        "\n"
                        "Options:\n" +
-                       options_text() +
+                       options_text() + edition_commands_help() +
                        "\n"
                        "Controls (the keys in force):\n";
     const KeyMap& map = keymap_in_force();
@@ -152,6 +153,7 @@ std::string help_text(const std::string& program_path) {
 }
 
 int take_command_line(int argc, char** argv, const std::string& program_path) {
+    if (int status = run_edition_command(argc, argv, program_path); status >= 0) return status;
     ConsoleOptions options;
     std::string wrong = parse_options(argc, argv, options);
     if (!wrong.empty()) {

@@ -11,7 +11,7 @@ cd "${1:-$(dirname "$0")/../..}" || exit 2
 # its services stand on. A new one is a decision: add it here and to
 # docs/hacking.md.
 console_entry_points=(
-    platform/host/command_line.h platform/host/frame_capture.h
+    platform/host/command_line.h platform/host/edition.h platform/host/frame_capture.h
     platform/host/fullscreen.h platform/host/game_folder.h
     platform/host/gamepad.h platform/host/keyboard.h platform/host/keymap.h
     platform/host/presentation.h platform/host/window.h
