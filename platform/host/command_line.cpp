@@ -74,7 +74,7 @@ std::string help_text(const std::string& program_path) {
                        ": a small arcade shooter. Fly your ship over the playfield, fire in\n"
                        "four directions and clear each world of its eight enemies.\n"
                        "\n"
-                       "Usage: pellorix [--fullscreen | --window] [--scale N] [--record FILE | --replay FILE]\n"
+                       "Usage: pellorix [--fullscreen | --window] [--scale N] [--record FILE] [--replay FILE]\n"
                        "\n"
                        "Options:\n"
                        "  --fullscreen  start fullscreen\n"
@@ -84,7 +84,8 @@ std::string help_text(const std::string& program_path) {
                        "                (default 2; SDL12COMPAT_WINDOW_SCALING, when set, wins)\n"
                        "  --record FILE write every sample played into FILE, as it goes\n"
                        "  --replay FILE watch a recording play; any key or the close button ends it\n"
-                       "  --help        show this and end\n"
+                       "                (with --record, recorded again as it plays)\n"
+                       "  --help, -h    show this and end\n"
                        "  --version     show the version and end\n"
                        "\n"
                        "Controls (the keys in force):\n";

@@ -11,7 +11,8 @@ find_package(Threads REQUIRED)
 pellorix_game_sources(portable_sources)
 add_executable(pellorix ${portable_sources} ${CMAKE_SOURCE_DIR}/platform/windows/image_load.cpp)
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include)
-target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
+# PELLORIX_PORTABLE: a missing data folder is told with the tarball's own advice.
+target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" PELLORIX_PORTABLE)
 target_link_libraries(pellorix PRIVATE PkgConfig::SDL_MIXER PkgConfig::SDL PkgConfig::PNG Threads::Threads)
 # Linux's wraps, and its link options (see the top CMakeLists.txt).
 pellorix_link_wraps(pellorix PRIVATE linux)

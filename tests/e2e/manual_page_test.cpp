@@ -33,12 +33,18 @@ std::vector<HelpOption> help_options(const std::string& help) {
         if (!inside) continue;
         if (line.empty()) break;
         if (line.rfind("  -", 0) != 0) continue;  // the line before's description, carried on
+        // "--help, -h": each name an option of its own.
         std::istringstream words(line);
-        HelpOption o;
-        words >> o.name;
-        std::string next;
-        if (words >> next && next.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) o.value = next;
-        options.push_back(o);
+        std::vector<std::string> names;
+        std::string word;
+        while (words >> word) {
+            const bool more = word.back() == ',';
+            names.push_back(more ? word.substr(0, word.size() - 1) : word);
+            if (!more) break;
+        }
+        std::string value;
+        if (words >> word && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) value = word;
+        for (const std::string& name : names) options.push_back({name, value});
     }
     return options;
 }
