@@ -13,7 +13,8 @@ add_executable(pellorix ${portable_sources} ${CMAKE_SOURCE_DIR}/platform/windows
 target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include)
 # PELLORIX_PORTABLE: a missing data folder is told with the tarball's own advice.
 target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" PELLORIX_PORTABLE)
-target_link_libraries(pellorix PRIVATE PkgConfig::SDL_MIXER PkgConfig::SDL PkgConfig::PNG Threads::Threads)
+target_link_libraries(pellorix PRIVATE PkgConfig::SDL_MIXER PkgConfig::SDL PkgConfig::PNG Threads::Threads ${CMAKE_DL_LIBS})
+pellorix_window_icon(pellorix)
 # Linux's wraps, and its link options (see the top CMakeLists.txt).
 pellorix_link_wraps(pellorix PRIVATE linux)
 target_link_options(pellorix PRIVATE "LINKER:--undefined=module_info" "LINKER:-z,relro,-z,now")
