@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/edition.h"
 #include "platform/host/user_dirs.h"
 
 namespace {
@@ -55,12 +56,6 @@ bool link_data(const std::string& folder, const std::string& target) {
     return symlink(target.c_str(), link.c_str()) == 0 || errno == EEXIST;
 }
 
-// What to do when the data is not beside the program.
-#ifdef PELLORIX_PORTABLE
-constexpr const char* unpacked_advice = "unpack the whole tarball and start Pellorix/pellorix in the folder it makes";
-#else
-constexpr const char* unpacked_advice = "keep the program beside the data folder it came with";
-#endif
 constexpr const char* installed_advice = "install the game again";
 
 // The system's reason, as the rest of the line reads: "permission denied".
@@ -105,7 +100,7 @@ std::string data_folder_problem(const std::string& program_dir) {
     if (fault.empty()) return "";
     const bool installed = access(((program_dir.empty() ? "./" : program_dir) + installed_marker).c_str(), F_OK) == 0;
     return "pellorix: can't read the game's data in " + folder + " (" + fault +
-           "): " + (installed ? installed_advice : unpacked_advice);
+           "): " + (installed ? installed_advice : data_advice());
 }
 
 std::string log_folder_for(const std::string& program_dir) {
