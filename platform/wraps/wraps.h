@@ -41,6 +41,7 @@ using set_color_key_call = wrap_type<decltype(SDL_SetColorKey)>;
 using set_alpha_call = wrap_type<decltype(SDL_SetAlpha)>;
 using free_surface_call = wrap_type<decltype(SDL_FreeSurface)>;
 using img_load_call = wrap_type<decltype(IMG_Load)>;
+using delay_call = wrap_type<decltype(SDL_Delay)>;
 using mix_open_audio_call = wrap_type<decltype(Mix_OpenAudio)>;
 using mix_load_mus_call = wrap_type<decltype(Mix_LoadMUS)>;
 using mix_load_wav_rw_call = wrap_type<decltype(Mix_LoadWAV_RW)>;
@@ -77,6 +78,8 @@ img_load_call __wrap_IMG_Load, __real_IMG_Load;
 mix_load_mus_call __wrap_Mix_LoadMUS, __real_Mix_LoadMUS;
 mix_load_wav_rw_call __wrap_Mix_LoadWAV_RW, __real_Mix_LoadWAV_RW;
 rw_from_file_call __wrap_SDL_RWFromFile, __real_SDL_RWFromFile;
+// The pause's delays, none when the console runs unpaced (platform/console/sleep.cpp).
+delay_call __wrap_SDL_Delay, __real_SDL_Delay;
 // The trace's line on the sound device as opened, and the player's when none
 // opens (platform/seams/audio_open.cpp).
 mix_open_audio_call __wrap_Mix_OpenAudio, __real_Mix_OpenAudio;

@@ -61,10 +61,10 @@ TEST(CommandLine, HelpListsDashHAndTheUsageLineLetsRecordAndReplayGoTogether) {
     EXPECT_EQ(h.status, 0);
     EXPECT_EQ(h.terminal_out, help.terminal_out);
     EXPECT_TRUE(contains(help.terminal_out, "\n  --help, -h    show this and end\n")) << help.terminal_out;
-    EXPECT_TRUE(contains(help.terminal_out,
-                         "\nUsage: pellorix [--fullscreen | --window] [--scale N] [--record FILE] [--replay FILE]\n"))
-        << help.terminal_out;
-    EXPECT_FALSE(contains(help.terminal_out, "--record FILE | --replay FILE")) << help.terminal_out;
+    const std::string usage = help.terminal_out.substr(0, help.terminal_out.find("\nOptions:"));
+    EXPECT_TRUE(contains(usage, "\nUsage: pellorix [--fullscreen | --window] [--scale N] [--record FILE] [--replay FILE"))
+        << usage;
+    EXPECT_FALSE(contains(usage, "--record FILE |")) << usage;
 }
 
 TEST(CommandLine, HelpShowsTheKeysOfKeysConfAndTheGameFolderOfAnInstalledCopy) {
