@@ -148,6 +148,7 @@ std::string help_text(const std::string& program_path) {
         "  PELLORIX_CONTROLLER=FILE  play a controller script instead of the keys\n"
         "  PELLORIX_RECORD=FILE      write every sample played into FILE, as --record\n"
         "  PELLORIX_TRACE=FILE       append a line for each console call made\n"
+        "  PELLORIX_TIME=SECONDS     time() for the whole run, as a script's time line\n"
         "  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy  run with no window or sound\n";
     return text;
 }
