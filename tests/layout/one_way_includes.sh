@@ -17,6 +17,7 @@ console_entry_points=(
     platform/host/presentation.h platform/host/window.h
     platform/seams/controller_script.h platform/seams/fixed_time.h
     platform/seams/recording.h platform/seams/seams_start.h platform/seams/trace.h
+    platform/seams/verification.h
 )
 # What the host and the seams may see of the console: its records and sizes,
 # its clock, and the runtime that the process entry starts.
