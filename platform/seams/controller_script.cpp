@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/host/controls.h"
+
 namespace {
 
 // Whole-token integer in [low, high], decimal or 0x hexadecimal, digits only.
@@ -43,13 +45,9 @@ bool to_buttons(const std::string& token, uint32_t& buttons, std::string& reason
     std::istringstream names(token);
     std::string name;
     while (std::getline(names, name, '+')) {
-        bool known = false;
-        for (const auto& b : script_button_names)
-            if (name == b.name) {
-                buttons |= b.value;
-                known = true;
-            }
-        if (!known) {
+        uint32_t button = button_named(name);
+        buttons |= button;
+        if (!button) {
             reason = "unknown button '" + name + "'";
             return false;
         }

@@ -1,5 +1,5 @@
 // PELLORIX_CONTROLLER: a script that plays the controller in place of the
-// keyboard and pad.
+// keyboard and pad. Its buttons are named as in platform/host/controls.h.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -7,24 +7,6 @@
 #include <vector>
 
 #include "platform/console/ctrl.h"
-
-struct ScriptButtonName {
-    const char* name;
-    uint32_t value;
-};
-
-// clang-format off
-constexpr ScriptButtonName script_button_names[] = {
-    {"SELECT", PSP_CTRL_SELECT},     {"START", PSP_CTRL_START},
-    {"UP", PSP_CTRL_UP},             {"RIGHT", PSP_CTRL_RIGHT},
-    {"DOWN", PSP_CTRL_DOWN},         {"LEFT", PSP_CTRL_LEFT},
-    {"LTRIGGER", PSP_CTRL_LTRIGGER}, {"RTRIGGER", PSP_CTRL_RTRIGGER},
-    {"TRIANGLE", PSP_CTRL_TRIANGLE}, {"CIRCLE", PSP_CTRL_CIRCLE},
-    {"CROSS", PSP_CTRL_CROSS},       {"SQUARE", PSP_CTRL_SQUARE},
-    {"HOME", PSP_CTRL_HOME},         {"HOLD", PSP_CTRL_HOLD},
-    {"NOTE", PSP_CTRL_NOTE},
-};
-// clang-format on
 
 struct ScriptStep {
     enum Kind { samples, snap, exit_status, fixed_time } kind = samples;

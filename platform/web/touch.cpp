@@ -24,8 +24,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pellorix_set_touch(unsigned buttons, int lx
 PadState touch_state() {
     PadState state;
     state.connected = true;
-    for (const auto& pb : pad_buttons)
-        if (held_buttons & pb.button) state.buttons[pb.index] = true;
+    for (const Control& c : controls)
+        if (c.pad != pad_left_stick && (held_buttons & c.button)) state.buttons[c.pad] = true;
     state.axis_x = axis_from_stick(stick_x);
     state.axis_y = axis_from_stick(stick_y);
     return state;

@@ -254,5 +254,59 @@ on_xvfb() {
 }
 check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" on_xvfb
 
+# 6. Its window's own icon and the desktop entry's class; then the X server
+# ends under it, and the game ends at once, with status 1 and one line.
+icon_and_display_gone() {
+    command -v Xvfb >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null ||
+        { echo "  Xvfb, xprop or xwininfo missing"; return 1; }
+    unpack gone
+    local dir=$work/gone
+    printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
+    local display xvfb game id="" i status ok=0
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for i in $(seq 1 50); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    display=:$(head -1 "$dir/display")
+    (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
+        exec timeout 120 ./Pellorix/pellorix 2>terminal.err) &
+    game=$!
+    for i in $(seq 1 300); do
+        [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+            awk '/"Pellorix": \(/{print $1; exit}')
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    if [ -z "$id" ]; then
+        echo "  no window named Pellorix"
+        kill "$game" "$xvfb" 2>/dev/null
+        wait "$game" "$xvfb" 2>/dev/null
+        return 1
+    fi
+    python3 tests/support/window_icon_check.py "$display" "$id" desktop/icons pellorix || ok=1
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null
+    # Ten seconds at most; the script alone would hold it a minute more.
+    for i in $(seq 1 100); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$game" 2>/dev/null; then
+        echo "  still running 10 s after the X server ended"
+        kill "$game"
+        ok=1
+    fi
+    wait "$game"
+    status=$?
+    [ "$status" -eq 1 ] || { echo "  status $status, 1 expected"; ok=1; }
+    local line="pellorix: the display went away (the X server $display ended): the game ends"
+    grep -qxF "$line" "$dir/terminal.err" || { echo "  the terminal did not get: $line"; ok=1; }
+    grep -qxF "$line" "$dir/Pellorix/stderr.txt" || { echo "  stderr.txt does not hold: $line"; ok=1; }
+    return $ok
+}
+check "its window has the game's icon and the class pellorix; the X server gone, it ends at once with status 1 and one line" icon_and_display_gone
+
 echo "portable: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
