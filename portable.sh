@@ -24,7 +24,7 @@ version=$(tools/version.sh)
 # The program, built in the root from this tree's sources.
 rm -rf "$root/build/pellorix"
 mkdir -p "$root/build/pellorix"
-tar -c CMakeLists.txt cmake startup platform menus game screenshot | tar -x -C "$root/build/pellorix"
+tar -c CMakeLists.txt cmake startup platform menus game screenshot desktop/icons | tar -x -C "$root/build/pellorix"
 # Cross-built, pkg-config looks only at the arm64 packages' files and the prefix's.
 pkg_config=(PKG_CONFIG_PATH=/build/prefix/lib/pkgconfig)
 [ "$arch" = aarch64 ] &&
