@@ -169,7 +169,9 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
     }
     record_file = options.record;
     replay_file = options.replay;
-    bool game_mode = in_game_mode(std::getenv("SteamDeck"), std::getenv("XDG_CURRENT_DESKTOP"));
+    // A window there is the whole screen, or a smaller picture in the middle of it.
+    bool game_mode = in_game_mode(std::getenv("SteamDeck"), std::getenv("XDG_CURRENT_DESKTOP")) ||
+                     on_bare_screen(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     want_fullscreen(starts_fullscreen(options.fullscreen, options.window, game_mode));
     if (options.scale) set_window_scale(options.scale);
     return -1;
