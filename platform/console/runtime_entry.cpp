@@ -13,7 +13,6 @@
 #include "platform/host/command_line.h"
 #include "platform/console/controller.h"
 #include "platform/host/game_folder.h"
-#include "platform/host/pad_mappings.h"
 #include "platform/seams/recording.h"
 #include "platform/console/runtime.h"
 #include "platform/seams/trace.h"
@@ -89,7 +88,6 @@ int console_runtime_entry(int argc, char** argv) {
     if (int status = take_command_line(argc, argv, program); status >= 0) return status;
     open_test_seams();
     set_desktop_defaults();
-    use_pad_mappings_beside(program_directory(program.c_str()));
     start_block = make_argument_block(program, argc, argv);
 
     pthread_attr_t attributes;

@@ -7,6 +7,7 @@
 #include "platform/host/fullscreen.h"
 #include "platform/host/game_folder.h"
 #include "platform/host/game_mode.h"
+#include "platform/host/pad_mappings.h"
 #include "platform/host/key_config.h"
 #include "platform/host/keymap.h"
 #include "platform/host/options.h"
@@ -174,6 +175,7 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
                      on_bare_screen(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     want_fullscreen(starts_fullscreen(options.fullscreen, options.window, game_mode));
     if (options.scale) set_window_scale(options.scale);
+    use_pad_mappings_beside(program_path);
     return -1;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 #include <string>
 
-// SDL is told to read program_dir's gamecontrollerdb.txt, when there is one,
-// unless SDL_GAMECONTROLLERCONFIG_FILE names a file already. program_dir ends
-// in '/' or is "" (the working folder).
-void use_pad_mappings_beside(const std::string& program_dir);
+// SDL is told to read the gamecontrollerdb.txt in the program's folder, when
+// there is one, unless SDL_GAMECONTROLLERCONFIG_FILE names a file already.
+void use_pad_mappings_beside(const std::string& program_path);

@@ -2,7 +2,7 @@
 # The aarch64 tarball, played under qemu-aarch64-static on this machine: builds
 # it, then plays it in a bare arm64 Debian 12 root (Debian's C library and
 # nothing else) against build/pellorix's frames, and in a window on Xvfb from
-# a root with X's client libraries. The roots are unpacked by mmdebstrap, no
+# a root with X's client libraries; then the arm64 Debian package. The roots are unpacked by mmdebstrap, no
 # maintainer script run, as an arm64 one can't be here.
 # Usage: tests/portable/aarch64.sh [LINUX_PROGRAM]
 set -uo pipefail
@@ -246,6 +246,67 @@ on_xvfb() {
     return $ok
 }
 check "on Xvfb it opens a 960x544 window and shows the title menu at 2x" on_xvfb
+
+# 5. The arm64 Debian package (./package.sh arm64): lintian passes (package.sh
+# fails otherwise), the architecture is arm64, it holds the native package's
+# files, its program is aarch64's, it asks for the native one's packages; and
+# installed with its dependencies in an arm64 root, a whole game plays.
+native_deb() {
+    local deb
+    deb=build/pellorix_$(tools/version.sh)_$(dpkg --print-architecture).deb
+    [ -f "$deb" ] || (cd build && cpack -G DEB >/dev/null) || return 1
+    echo "$deb"
+}
+arm64_deb=$root/build/pellorix_$(tools/version.sh)_arm64.deb
+deb_built() { ./package.sh arm64 >"$work/package.txt" 2>&1 || { tail -20 "$work/package.txt"; return 1; }; }
+deb_contents() {
+    local native ok=0
+    [ -f "$arm64_deb" ] || { echo "  no $arm64_deb"; return 1; }
+    native=$(native_deb) || { echo "  no native package to compare with"; return 1; }
+    [ "$(dpkg-deb -f "$arm64_deb" Architecture)" = arm64 ] ||
+        { echo "  Architecture: $(dpkg-deb -f "$arm64_deb" Architecture)"; ok=1; }
+    diff <(dpkg-deb -c "$native" | awk '{print $6, $7, $8}') <(dpkg-deb -c "$arm64_deb" | awk '{print $6, $7, $8}') |
+        sed 's/^/  /' || { echo "  the files differ from $native's (< native, > arm64)"; ok=1; }
+    # The same packages asked for, each by its own architecture's version.
+    names() { dpkg-deb -f "$1" Depends | sed 's/ *([^)]*)//g; s/, */\n/g' | sort; }
+    diff <(names "$native") <(names "$arm64_deb") | sed 's/^/  /' || { echo "  Depends differ"; ok=1; }
+    rm -rf "$work/deb"
+    dpkg-deb -x "$arm64_deb" "$work/deb"
+    readelf -h "$work/deb/usr/lib/games/pellorix/pellorix" | grep -q 'Machine:.*AArch64' ||
+        { echo "  the program is not aarch64's"; ok=1; }
+    return $ok
+}
+# Debian 12's arm64 SDL2 rounds some half-clear pixels of a blend one level
+# apart from the x86-64 builds (the tarball's own SDL2 doesn't): the game's
+# course is compared, its trace and recording, and the menus' frames.
+deb_plays() {
+    local dir=$roots/deb deps
+    [ -f "$arm64_deb" ] && linux_game || return 1
+    deps=$(dpkg-deb -f "$arm64_deb" Depends | sed 's/ *([^)]*)//g; s/ //g')
+    rm -rf --one-file-system "$dir"
+    mmdebstrap --quiet --variant=extract --architectures=arm64 --include='?essential' --include="$deps" bookworm "$dir" \
+        >"$roots/deb.log" 2>&1 || { echo "  mmdebstrap deb failed, see $roots/deb.log"; return 1; }
+    dpkg-deb -x "$arm64_deb" "$dir"
+    mkdir -p "$dir/tmp/run" "$dir/proc"
+    cp "$qemu" "$dir/qemu-aarch64-static"
+    mount -t proc proc "$dir/proc" || return 1
+    mounted+=("$dir/proc")
+    cp tests/windows/full_game.txt "$dir/tmp/run/script.txt"
+    in_root deb /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt \
+        exec /qemu-aarch64-static /usr/games/pellorix >out.txt 2>&1'
+    local s=$?
+    umount "$dir/proc"
+    [ "$s" -eq 0 ] || { echo "  status $s, 0 expected:"; tail -5 "$dir/tmp/run/out.txt"; return 1; }
+    # Installed, it works in the player's game folder.
+    ls "$dir"/tmp/run/.local/share/pellorix/screenshot.*.png >/dev/null 2>&1 ||
+        { echo "  no screenshot in the game folder"; return 1; }
+    same_files "$dir/tmp/run" "$work/linux_game" "trace.txt" && same_files "$dir/tmp/run" "$work/linux_game" "recording.txt" &&
+        same_files "$dir/tmp/run" "$work/linux_game" "title.ppm" && same_files "$dir/tmp/run" "$work/linux_game" "selection.ppm"
+}
+check "./package.sh arm64 builds the arm64 package and lintian passes it" deb_built
+check "the arm64 package: Architecture arm64, the native package's files and Depends, an aarch64 program" deb_contents
+check "the arm64 package installed in an arm64 root: a whole game, its trace, recording and menus the Linux build's" deb_plays
 
 echo "aarch64: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -73,11 +73,11 @@ private:
 TEST_F(PadMappings, FileBesideTheProgramIsNamedToSdl) {
     Folder folder;
     ASSERT_FALSE(folder.path.empty());
-    use_pad_mappings_beside(folder.path);
+    use_pad_mappings_beside(folder.path + "pellorix");
     EXPECT_EQ(getenv("SDL_GAMECONTROLLERCONFIG_FILE"), nullptr) << "named with no file there";
 
     folder.write_mappings();
-    use_pad_mappings_beside(folder.path);
+    use_pad_mappings_beside(folder.path + "pellorix");
     const char* named = getenv("SDL_GAMECONTROLLERCONFIG_FILE");
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(std::string(named), folder.path + "gamecontrollerdb.txt");
@@ -87,7 +87,7 @@ TEST_F(PadMappings, PlayersOwnFileWins) {
     Folder folder;
     folder.write_mappings();
     setenv("SDL_GAMECONTROLLERCONFIG_FILE", "/somewhere/mine.txt", 1);
-    use_pad_mappings_beside(folder.path);
+    use_pad_mappings_beside(folder.path + "pellorix");
     EXPECT_STREQ(getenv("SDL_GAMECONTROLLERCONFIG_FILE"), "/somewhere/mine.txt");
 }
 
@@ -103,7 +103,7 @@ TEST_F(PadMappings, SdlTakesTheMappingFromTheFile) {
         },
         ::testing::ExitedWithCode(0), "");
     folder.write_mappings();
-    use_pad_mappings_beside(folder.path);
+    use_pad_mappings_beside(folder.path + "pellorix");
     EXPECT_EXIT(
         {
             std::string found = sdl2_mapping();
