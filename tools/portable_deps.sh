@@ -5,8 +5,9 @@
 # later (its libgcc_eh calls _dl_find_object). The sources are Debian 12's
 # own source packages, the versions build/pellorix runs with, so that both draw
 # and save the same bytes. sdl12-compat comes as Debian 12 built it (its only
-# need is glibc 2.34's dlopen); its source package, like SDL_image's, is not to
-# be had here, and the program loads its pictures itself (as the Windows
+# need of glibc 2.34, dlopen, dlsym and dlclose, portable.sh points at glibc
+# 2.2.5's: tools/glibc_dl_compat.py); its source package, like SDL_image's, is
+# not to be had here, and the program loads its pictures itself (as the Windows
 # edition does). Each piece is built once; later runs reuse what is there.
 #
 # Usage: tools/portable_deps.sh [x86_64|aarch64]. The aarch64 libraries are

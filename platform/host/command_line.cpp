@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console/argument_block.h"
+#include "platform/host/edition.h"
 #include "platform/host/fullscreen.h"
 #include "platform/host/game_folder.h"
 #include "platform/host/game_mode.h"
@@ -124,7 +125,7 @@ std::string help_text(const std::string& program_path) {
                        usage_text() +
                        "\n"
                        "Options:\n" +
-                       options_text() +
+                       options_text() + edition_commands_help() +
                        "\n"
                        "Controls (the keys in force):\n";
     const KeyMap& map = keymap_in_force();
@@ -148,11 +149,13 @@ std::string help_text(const std::string& program_path) {
         "  PELLORIX_CONTROLLER=FILE  play a controller script instead of the keys\n"
         "  PELLORIX_RECORD=FILE      write every sample played into FILE, as --record\n"
         "  PELLORIX_TRACE=FILE       append a line for each console call made\n"
+        "  PELLORIX_TIME=SECONDS     time() for the whole run, as a script's time line\n"
         "  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy  run with no window or sound\n";
     return text;
 }
 
 int take_command_line(int argc, char** argv, const std::string& program_path) {
+    if (int status = run_edition_command(argc, argv, program_path); status >= 0) return status;
     ConsoleOptions options;
     std::string wrong = parse_options(argc, argv, options);
     if (!wrong.empty()) {

@@ -32,10 +32,17 @@ bool parse_controller_script(const std::string& text, const std::string& base_di
 // when it has none.
 bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds);
 
-// The whole of in into text; false when a read fails, even part-way.
+// No script or recording is larger: an hour of play is a few MB, even with a
+// change at every sample. The page refuses the same.
+constexpr size_t max_script_bytes = size_t(16) << 20;
+
+// The whole of in into text; false when a read fails, even part-way, or when
+// in holds more than max_script_bytes, of which it reads no more than a
+// buffer's worth past the bound.
 bool read_controller_script(std::FILE* in, std::string& text);
 
-// Reads and parses FILE; on failure fills message with "FILE:LINE: reason".
+// Reads and parses FILE; on failure fills message with "FILE:LINE: reason",
+// or "FILE: reason" for a file that can't be read or is over the bound.
 bool load_controller_script(const std::string& path, const std::string& base_dir, std::vector<ScriptStep>& steps,
                             std::string& message);
 
