@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The aarch64 tarball, played under qemu-aarch64-static on this machine: builds
-# it, then plays it in a bare arm64 Debian 12 root (Debian's C library and
+# it, then plays it in bare arm64 Debian 11 and 12 roots (Debian's C library and
 # nothing else) against build/pellorix's frames, and in a window on Xvfb from
 # a root with X's client libraries; then the arm64 Debian package. The roots are unpacked by mmdebstrap, no
 # maintainer script run, as an arm64 one can't be here.
@@ -28,15 +28,19 @@ cleanup() {
     for m in "${mounted[@]}"; do umount "$m" 2>/dev/null; done
 }
 trap cleanup EXIT
-# bare: Debian 12's Essential packages, the least an arm64 system has. x11: and
-# the X client libraries SDL2 loads for a window, as a desktop has them.
+# The bare roots: Debian's Essential packages, the least an arm64 system has.
+# x11: Debian 12's, and the X client libraries SDL2 loads for a window, as a
+# desktop has them.
 x11_libraries=libx11-6,libxext6,libxcursor1,libxi6,libxrandr2,libxss1,libxxf86vm1,libxfixes3,libxkbcommon0
+# bullseye and bookworm: bare roots of Debian 11 (glibc 2.31) and 12.
 make_root() {
-    local name=$1 dir=$roots/$1 include=(--include='?essential')
+    local name=$1 dir=$roots/$1 include=(--include='?essential') suite=bookworm
     [ "$name" = x11 ] && include+=(--include="$x11_libraries")
+    [ "$name" = bullseye ] && suite=bullseye
     if [ ! -f "$dir.done" ]; then
         rm -rf --one-file-system "$dir"
-        mmdebstrap --quiet --variant=extract --architectures=arm64 "${include[@]}" bookworm "$dir" \
+        mmdebstrap --quiet --variant=extract --architectures=arm64 "${include[@]}" "$suite" "$dir" \
+            "deb http://deb.debian.org/debian $suite main" \
             >"$roots/$name.log" 2>&1 || { echo "  mmdebstrap $name failed, see $roots/$name.log"; return 1; }
         touch "$dir.done"
     fi
@@ -51,6 +55,9 @@ make_root() {
 }
 # The root's programs can start only the static qemu, which runs each arm64 one;
 # so the time limit is set from outside.
+# The launcher, Pellorix/pellorix, starts lib/pellorix with execv, which only
+# binfmt_misc would hand to qemu: the games are started here as it starts
+# them, and the launcher is checked as far as that execv.
 in_root() { local name=$1; shift; timeout 600 chroot "$roots/$name" /qemu-aarch64-static /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run "$@"; }
 
 # The same files, byte for byte, in both folders; at least one of the pattern.
@@ -71,7 +78,7 @@ contents() {
     local dir=$work/contents ok=0 f lib
     mkdir -p "$dir"
     tar -xzf "$tarball" -C "$dir"
-    for f in pellorix start.sh README.txt data/menu.png licences/Pellorix.txt licences/SDL2.txt \
+    for f in pellorix lib/pellorix start.sh icons/pellorix-128.png README.txt data/menu.png licences/Pellorix.txt licences/SDL2.txt \
              licences/sdl12-compat.txt licences/SDL_mixer.txt licences/libpng.txt licences/zlib.txt licences/libogg.txt \
              licences/libvorbis.txt lib/libSDL-1.2.so.0 lib/libSDL2-2.0.so.0 lib/libSDL_mixer-1.2.so.0 \
              lib/libpng16.so.16 lib/libz.so.1 lib/libogg.so.0 lib/libvorbis.so.0 lib/libvorbisfile.so.3; do
@@ -88,13 +95,14 @@ contents() {
                 echo "  lib/$(basename "$lib") is the system's to give"; ok=1 ;;
         esac
     done
-    [ "$(readelf -d "$dir/Pellorix/pellorix" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')" = '$ORIGIN/lib' ] ||
-        { echo "  pellorix's RUNPATH is not \$ORIGIN/lib"; ok=1; }
+    # The launcher needs the C library alone.
+    [ "$(readelf -d "$dir/Pellorix/pellorix" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')" = libc.so.6 ] ||
+        { echo "  the launcher needs more than libc.so.6:"; readelf -d "$dir/Pellorix/pellorix" | grep NEEDED; ok=1; }
     for lib in "$dir"/Pellorix/lib/*; do
         [ "$(readelf -d "$lib" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')" = '$ORIGIN' ] ||
             { echo "  lib/$(basename "$lib")'s RUNPATH is not \$ORIGIN"; ok=1; }
     done
-    readelf -d "$dir/Pellorix/pellorix" | grep -q 'NEEDED.*\(libstdc++\|libgcc_s\)' &&
+    readelf -d "$dir/Pellorix/lib/pellorix" | grep -q 'NEEDED.*\(libstdc++\|libgcc_s\)' &&
         { echo "  pellorix needs the system's libstdc++ or libgcc_s"; ok=1; }
     # The back-ends a handheld or a Pi needs, each loaded at run time.
     for backend in libX11.so.6 libwayland-client.so.0 libdrm.so.2 libgbm.so.1 libasound.so.2 libpulse-simple.so.0 \
@@ -118,7 +126,15 @@ glibc() {
 }
 check "no shipped file needs a glibc symbol newer than the x86-64 tarball's GLIBC_$glibc_limit" glibc
 
-# 3. In the bare root: the loader finds every library of every shipped file,
+# The launcher, which says so on an older glibc, asks nothing newer than
+# aarch64's first glibc, 2.17.
+launcher_glibc() {
+    python3 tests/portable/glibc_versions.py 2.17 "$work/contents/Pellorix/pellorix" >/dev/null ||
+        { python3 tests/portable/glibc_versions.py 2.17 "$work/contents/Pellorix/pellorix"; return 1; }
+}
+check "the launcher needs nothing newer than GLIBC_2.17" launcher_glibc
+
+# 3. In each bare root: the loader finds every library of every shipped file,
 # and a whole game leaves the Linux build's snaps, screenshot, trace and
 # recording, byte for byte.
 linux_game() {
@@ -133,11 +149,11 @@ linux_game() {
     [ "$s" -eq 0 ] || { echo "  the Linux build's status $s"; return 1; }
 }
 nothing_missing() {
-    local out f
-    make_root bare || return 1
+    local suite=$1 out f
+    make_root "$suite" || return 1
     # ldd is the loader's --list; the loader is arm64's, so qemu starts it.
-    out=$(for f in $(cd "$roots/bare" && find opt/Pellorix -type f -name 'pellorix' -o -type f -name '*.so*'); do
-        echo "/$f:"; in_root bare /qemu-aarch64-static /lib/ld-linux-aarch64.so.1 --list "/$f" 2>&1; done)
+    out=$(for f in $(cd "$roots/$suite" && find opt/Pellorix -type f -name 'pellorix' -o -type f -name '*.so*'); do
+        echo "/$f:"; in_root "$suite" /qemu-aarch64-static /lib/ld-linux-aarch64.so.1 --list "/$f" 2>&1; done)
     if grep -q "not found\|error" <<<"$out"; then
         grep "^/\|not found\|error" <<<"$out" | sed 's/^/  /'
         return 1
@@ -145,43 +161,58 @@ nothing_missing() {
     grep -q "libSDL-1.2.so.0 => /opt/Pellorix/lib/" <<<"$out" || { echo "  sdl12-compat not the tarball's:"; head <<<"$out"; return 1; }
     grep -q "libc.so.6 => /lib/aarch64-linux-gnu/" <<<"$out" || { echo "  the C library not the root's"; return 1; }
 }
-check "bare arm64 root: the loader finds every library of every shipped file" nothing_missing
-
 game_in_root() {
-    local dir=$roots/bare/tmp/run
-    make_root bare && linux_game || return 1
+    local suite=$1 dir=$roots/$1/tmp/run
+    make_root "$suite" && linux_game || return 1
     cp tests/windows/full_game.txt "$dir/script.txt"
     # Started from elsewhere: the program works in its own, writable, folder.
-    in_root bare /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    in_root "$suite" /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt \
-        exec /qemu-aarch64-static /opt/Pellorix/pellorix >out.txt 2>&1'
+        exec /qemu-aarch64-static /opt/Pellorix/lib/pellorix >out.txt 2>&1'
     local s=$?
     [ "$s" -eq 0 ] || { echo "  status $s, 0 expected:"; sed 's/^/    /' "$dir/out.txt" | tail -5; return 1; }
-    local played=$roots/bare/opt/Pellorix
+    local played=$roots/$suite/opt/Pellorix
     same_files "$dir" "$work/linux_game" "*.ppm" && same_files "$played" "$work/linux_game" "screenshot.*.png" &&
         same_files "$dir" "$work/linux_game" "trace.txt" && same_files "$dir" "$work/linux_game" "recording.txt"
 }
-check "bare arm64 root: a whole game under qemu, its snaps, screenshot, trace and recording the Linux build's" \
-    game_in_root
+for suite in bullseye bookworm; do
+    check "$suite arm64 bare root: the loader finds every library of every shipped file" nothing_missing "$suite"
+    check "$suite arm64 bare root: a whole game under qemu, its snaps, screenshot, trace and recording the Linux build's" \
+        game_in_root "$suite"
+done
+
+# The launcher runs on each root's glibc and starts lib/pellorix, passing on
+# its arguments; here the start itself fails as binfmt_misc is missing, and
+# says what it tried.
+launcher_starts() {
+    local suite=$1 out
+    make_root "$suite" || return 1
+    out=$(in_root "$suite" /qemu-aarch64-static /opt/Pellorix/pellorix --window 2>&1)
+    [[ "$out" == *"can't start /opt/Pellorix/lib/pellorix (Exec format error)"* ]] ||
+        { echo "  the launcher said: $out"; return 1; }
+}
+for suite in bullseye bookworm; do
+    check "$suite arm64 bare root: the launcher passes the glibc and starts lib/pellorix" launcher_starts "$suite"
+done
 
 # A copy its player can't write: the game works in the game folder, with data/ leading back.
 read_only_in_root() {
-    local dir=$roots/bare/tmp/run
-    make_root bare && linux_game || return 1
+    local dir=$roots/bookworm/tmp/run
+    make_root bookworm && linux_game || return 1
     cp tests/windows/full_game.txt "$dir/script.txt"
     chmod 644 "$dir/script.txt"
     rm -rf "$dir/home"
-    timeout 600 chroot --userspec=65534:65534 "$roots/bare" /qemu-aarch64-static /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run/home \
+    timeout 600 chroot --userspec=65534:65534 "$roots/bookworm" /qemu-aarch64-static /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run/home \
         /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        PELLORIX_CONTROLLER=script.txt exec /qemu-aarch64-static /opt/Pellorix/pellorix >out.txt 2>&1'
+        PELLORIX_CONTROLLER=script.txt exec /qemu-aarch64-static /opt/Pellorix/lib/pellorix >out.txt 2>&1'
     local s=$? folder=$dir/home/.local/share/pellorix
     [ "$s" -eq 0 ] || { echo "  status $s, 0 expected:"; tail -5 "$dir/out.txt"; return 1; }
     ls "$folder"/screenshot.*.png >/dev/null 2>&1 || { echo "  no screenshot in the game folder"; return 1; }
-    ls "$roots/bare"/opt/Pellorix/screenshot.*.png >/dev/null 2>&1 && { echo "  a screenshot beside the program"; return 1; }
+    ls "$roots/bookworm"/opt/Pellorix/screenshot.*.png >/dev/null 2>&1 && { echo "  a screenshot beside the program"; return 1; }
     [ "$(readlink "$folder/data")" = /opt/Pellorix/data ] || { echo "  the game folder's data/ is not the tarball's"; return 1; }
     same_files "$folder" "$work/linux_game" "screenshot.*.png" && same_files "$dir" "$work/linux_game" "*.ppm"
 }
-check "bare arm64 root: a copy its player can't write plays in the game folder" read_only_in_root
+check "bookworm arm64 bare root: a copy its player can't write plays in the game folder" read_only_in_root
 
 # start.sh, as a ports menu runs it, from another folder and by a path of
 # either kind: it enters the game's folder and starts the game fullscreen,
@@ -223,7 +254,7 @@ on_xvfb() {
     # Not through in_root: timeout, started here, hands the kill below on to the game.
     timeout -k 5 600 chroot "$roots/x11" /qemu-aarch64-static /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run \
         DISPLAY="$display" SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
-        /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && exec /qemu-aarch64-static /opt/Pellorix/pellorix >out.txt 2>&1' &
+        /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && exec /qemu-aarch64-static /opt/Pellorix/lib/pellorix >out.txt 2>&1' &
     game=$!
     for i in $(seq 1 600); do
         [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
