@@ -15,7 +15,7 @@
 #include "platform/host/window.h"
 
 namespace {
-std::string record_file, replay_file;
+std::string record_file, replay_file, verify_file;
 constexpr const char* version_line = "Pellorix " PELLORIX_VERSION;
 
 std::string keys_of(const KeyMap& map, int control) {
@@ -173,6 +173,7 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
     }
     record_file = options.record;
     replay_file = options.replay;
+    verify_file = options.verify;
     // A window there is the whole screen, or a smaller picture in the middle of it.
     bool game_mode = in_game_mode(std::getenv("SteamDeck"), std::getenv("XDG_CURRENT_DESKTOP")) ||
                      on_bare_screen(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
@@ -184,3 +185,4 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
 
 const std::string& record_option() { return record_file; }
 const std::string& replay_option() { return replay_file; }
+const std::string& verify_option() { return verify_file; }
