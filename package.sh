@@ -30,7 +30,8 @@ elif [ "$arch" = arm64 ]; then
     fi
     rm -rf "$root/build/pellorix"
     mkdir -p "$root/build/pellorix"
-    tar -c CMakeLists.txt cmake startup platform menus game screenshot desktop data | tar -x -C "$root/build/pellorix"
+    tar -c CMakeLists.txt cmake desktop data $(sed 's/#.*//' cmake/rooms.txt | awk 'NF {print $1}') |
+        tar -x -C "$root/build/pellorix"
     # dpkg-shlibdeps finds the arm64 libraries' packages through DEB_HOST_ARCH.
     chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/build DEB_HOST_ARCH=arm64 \
         PKG_CONFIG_LIBDIR=/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig /bin/bash -euo pipefail -c "

@@ -142,7 +142,7 @@ linux_game() {
     mkdir -p "$work/linux_game"
     cp "$linux" "$work/linux_game/pellorix"
     cp -r data "$work/linux_game/data"
-    cp tests/windows/full_game.txt "$work/linux_game/script.txt"
+    cp tests/support/full_game.txt "$work/linux_game/script.txt"
     (cd "$work/linux_game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt timeout 120 ./pellorix >/dev/null 2>&1)
     local s=$?
@@ -164,7 +164,7 @@ nothing_missing() {
 game_in_root() {
     local suite=$1 dir=$roots/$1/tmp/run
     make_root "$suite" && linux_game || return 1
-    cp tests/windows/full_game.txt "$dir/script.txt"
+    cp tests/support/full_game.txt "$dir/script.txt"
     # Started from elsewhere: the program works in its own, writable, folder.
     in_root "$suite" /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt \
@@ -199,7 +199,7 @@ done
 read_only_in_root() {
     local dir=$roots/bookworm/tmp/run
     make_root bookworm && linux_game || return 1
-    cp tests/windows/full_game.txt "$dir/script.txt"
+    cp tests/support/full_game.txt "$dir/script.txt"
     chmod 644 "$dir/script.txt"
     rm -rf "$dir/home"
     timeout 600 chroot --userspec=65534:65534 "$roots/bookworm" /qemu-aarch64-static /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run/home \
@@ -265,7 +265,7 @@ on_xvfb() {
     if [ -n "$id" ]; then
         sleep 0.5
         DISPLAY=$display xwd -id "$id" -silent -out "$work/window.xwd" &&
-            python3 tests/windows/window_matches_snap.py "$work/window.xwd" "$dir/title.ppm" && ok=0
+            python3 tests/support/window_matches_snap.py "$work/window.xwd" "$dir/title.ppm" && ok=0
     else
         echo "  no window named Pellorix:"
         tail -5 "$dir/out.txt" | sed 's/^/    /'
@@ -309,7 +309,8 @@ deb_contents() {
 }
 # Debian 12's arm64 SDL2 rounds some half-clear pixels of a blend one level
 # apart from the x86-64 builds (the tarball's own SDL2 doesn't): the game's
-# course is compared, its trace and recording, and the menus' frames.
+# course is compared, its trace and recording (less the frames' digests), and
+# the menus' frames.
 deb_plays() {
     local dir=$roots/deb deps
     [ -f "$arm64_deb" ] && linux_game || return 1
@@ -322,7 +323,7 @@ deb_plays() {
     cp "$qemu" "$dir/qemu-aarch64-static"
     mount -t proc proc "$dir/proc" || return 1
     mounted+=("$dir/proc")
-    cp tests/windows/full_game.txt "$dir/tmp/run/script.txt"
+    cp tests/support/full_game.txt "$dir/tmp/run/script.txt"
     in_root deb /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt \
         exec /qemu-aarch64-static /usr/games/pellorix >out.txt 2>&1'
@@ -332,12 +333,17 @@ deb_plays() {
     # Installed, it works in the player's game folder.
     ls "$dir"/tmp/run/.local/share/pellorix/screenshot.*.png >/dev/null 2>&1 ||
         { echo "  no screenshot in the game folder"; return 1; }
-    same_files "$dir/tmp/run" "$work/linux_game" "trace.txt" && same_files "$dir/tmp/run" "$work/linux_game" "recording.txt" &&
+    # The recording's checks hold a digest of the frame, "-" for none: left out.
+    local no_frames='s/ frame [0-9a-f]\{16\} / frame - /'
+    cmp -s <(sed "$no_frames" "$dir/tmp/run/recording.txt") <(sed "$no_frames" "$work/linux_game/recording.txt") ||
+        { echo "  the recording's presses or its random numbers differ from the Linux build's"; return 1; }
+    same_files "$dir/tmp/run" "$work/linux_game" "trace.txt" &&
         same_files "$dir/tmp/run" "$work/linux_game" "title.ppm" && same_files "$dir/tmp/run" "$work/linux_game" "selection.ppm"
 }
 check "./package.sh arm64 builds the arm64 package and lintian passes it" deb_built
 check "the arm64 package: Architecture arm64, the native package's files and Depends, an aarch64 program" deb_contents
-check "the arm64 package installed in an arm64 root: a whole game, its trace, recording and menus the Linux build's" deb_plays
+check "the arm64 package installed in an arm64 root: a whole game, its trace, recording (but its frame digests) and menus the Linux build's" \
+    deb_plays
 
 echo "aarch64: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
