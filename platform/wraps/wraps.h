@@ -45,6 +45,7 @@ using mix_open_audio_call = wrap_type<decltype(Mix_OpenAudio)>;
 using create_rgb_surface_call = wrap_type<decltype(SDL_CreateRGBSurface)>;
 using lock_surface_call = wrap_type<decltype(SDL_LockSurface)>;
 using unlock_surface_call = wrap_type<decltype(SDL_UnlockSurface)>;
+using delay_call = wrap_type<decltype(SDL_Delay)>;
 
 extern "C" {
 // A script's or a recording's fixed time (platform/seams/fixed_time.cpp).
@@ -74,4 +75,7 @@ mix_open_audio_call __wrap_Mix_OpenAudio, __real_Mix_OpenAudio;
 create_rgb_surface_call __wrap_SDL_CreateRGBSurface, __real_SDL_CreateRGBSurface;
 lock_surface_call __wrap_SDL_LockSurface, __real_SDL_LockSurface;
 unlock_surface_call __wrap_SDL_UnlockSurface, __real_SDL_UnlockSurface;
+// The pause's waits, which tell it from a running game when the page is
+// shown again (platform/web/touch.cpp).
+delay_call __wrap_SDL_Delay, __real_SDL_Delay;
 }
