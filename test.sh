@@ -37,8 +37,10 @@ if tools/install_deps.sh g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 w
 else
     skip "the Windows edition under Wine" "MinGW-w64 or Wine could not be installed"
 fi
-# The portable tarball in bare Debian 12 and 13 roots and on Xvfb, against build/pellorix.
-if tools/install_deps.sh mmdebstrap patchelf dpkg-dev binutils xvfb x11-apps x11-utils python3; then
+# The portable tarball in bare Debian 11, 12 and 13 roots and on Xvfb, against
+# build/pellorix; its menu entry through desktop-file-validate and GLib's gio.
+if tools/install_deps.sh mmdebstrap patchelf dpkg-dev binutils xvfb x11-apps x11-utils python3 gcc \
+        desktop-file-utils libglib2.0-bin; then
     suite "the portable tarball in bare Debian roots" tests/portable/run.sh
 else
     skip "the portable tarball in bare Debian roots" "mmdebstrap or Xvfb could not be installed"

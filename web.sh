@@ -40,12 +40,18 @@ esac
 
 # --- the audit ---------------------------------------------------------------
 tools/install_deps.sh chromium
-command -v npm >/dev/null || tools/install_deps.sh nodejs npm
+npm=(npm)
+if ! command -v npm >/dev/null && ! tools/install_deps.sh nodejs npm; then
+    # Debian's npm can't be installed beside every node: corepack, which comes
+    # with node, fetches npm itself from the same registry.
+    echo "web.sh: npm through corepack"
+    npm=(env COREPACK_ENABLE_DOWNLOAD_PROMPT=0 corepack npm@10.9.2)
+fi
 audit=$PWD/build-web/audit
 mkdir -p "$audit"
 if ! cmp -s tools/audit/package-lock.json "$audit/package-lock.json" || [ ! -x "$audit/node_modules/.bin/lighthouse" ]; then
     cp tools/audit/package.json tools/audit/package-lock.json "$audit/"
-    (cd "$audit" && NODE_PATH= npm ci --no-audit --no-fund --loglevel=error)
+    (cd "$audit" && NODE_PATH= "${npm[@]}" ci --no-audit --no-fund --loglevel=error)
 fi
 
 log=$audit/server.log

@@ -15,7 +15,9 @@ constexpr int display_buffer_width = 512;
 constexpr int display_width = 480;
 constexpr int display_height = 272;
 
-// Returns at the next 60 Hz tick, never sooner than 1/60 s after the last return.
+// Returns at the first tick of the 60 Hz grid that is after now and after the
+// last blank waited for: never twice in one tick, though after a late wake the
+// next return can come sooner than 1/60 s after it.
 int sceDisplayWaitVblankStart(void);
 // The time of the last vertical blank waited for, in milliseconds since the
 // console started: the tick's own time on the 60 Hz grid, so that two blanks

@@ -12,10 +12,10 @@
 #include "platform/console/argument_block.h"
 #include "platform/host/command_line.h"
 #include "platform/console/controller.h"
+#include "platform/host/edition.h"
 #include "platform/host/game_folder.h"
-#include "platform/seams/recording.h"
 #include "platform/console/runtime.h"
-#include "platform/seams/trace.h"
+#include "platform/seams/seams_start.h"
 #include "platform/host/window.h"
 
 namespace {
@@ -28,10 +28,6 @@ std::string start_block;
 std::string current_directory() {
     char path[PATH_MAX];
     return getcwd(path, sizeof path) ? path : "";
-}
-
-std::string resolve(const std::string& path, const std::string& base) {
-    return path.empty() || path[0] == '/' ? path : base + "/" + path;
 }
 
 std::string program_file(const char* fallback) {
@@ -54,37 +50,22 @@ void* user_main(void*) {
 // The test seams resolve against the directory the program was started from,
 // before the working directory moves to the program's own.
 void open_test_seams() {
-    std::string start = current_directory();
-    if (const char* trace = getenv("PELLORIX_TRACE")) trace_open(resolve(trace, start).c_str());
-    const char* script = getenv("PELLORIX_CONTROLLER");
+    SeamsAsked asked;
+    asked.trace = getenv("PELLORIX_TRACE");
+    asked.time = getenv("PELLORIX_TIME");
+    asked.script = getenv("PELLORIX_CONTROLLER");
     if (!replay_option().empty()) {
-        script = replay_option().c_str();
+        asked.script = replay_option().c_str();
         controller_spectate();
     }
-    if (script) {
-        std::vector<ScriptStep> steps;
-        std::string message;
-        std::string path = resolve(script, start);
-        if (!load_controller_script(path, start, steps, message)) {
-            std::fprintf(stderr, "pellorix: bad controller script: %s\n", message.c_str());
-            std::exit(2);
-        }
-        controller_play_script(std::move(steps));
-    }
-    // After the script, whose time line the recording then starts with.
-    const char* record = record_option().empty() ? getenv("PELLORIX_RECORD") : record_option().c_str();
-    if (record) {
-        std::string path = resolve(record, start);
-        if (!record_open(path)) {
-            std::fprintf(stderr, "pellorix: can't write the recording %s\n", path.c_str());
-            std::exit(2);
-        }
-    }
+    asked.record = record_option().empty() ? getenv("PELLORIX_RECORD") : record_option().c_str();
+    start_test_seams(asked, current_directory(), controller_play_script);
 }
 }  // namespace
 
 int console_runtime_entry(int argc, char** argv) {
-    std::string program = program_file(argc > 0 ? argv[0] : nullptr);
+    // The tarball's program works as the launcher beside its folders would.
+    std::string program = player_program(program_file(argc > 0 ? argv[0] : nullptr));
     if (int status = take_command_line(argc, argv, program); status >= 0) return status;
     open_test_seams();
     set_desktop_defaults();

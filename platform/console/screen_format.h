@@ -4,5 +4,6 @@
 
 // The picture converted to the screen's own format, the one given freed; the
 // one given when there is no screen yet or the conversion fails. The web
-// edition's canvas draws every picture alike, so there it keeps the picture.
+// edition decodes every picture in the screen's layout already
+// (platform/web/picture_file.cpp), so there it keeps the picture.
 SDL_Surface* in_screen_format(SDL_Surface* picture);

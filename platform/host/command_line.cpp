@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console/argument_block.h"
+#include "platform/host/edition.h"
 #include "platform/host/fullscreen.h"
 #include "platform/host/game_folder.h"
 #include "platform/host/game_mode.h"
@@ -16,26 +17,6 @@ namespace {
 std::string record_file, replay_file;
 constexpr const char* version_line = "Pellorix " PELLORIX_VERSION;
 
-// What each control does, in the order of the controls table.
-constexpr const char* control_uses[control_count] = {
-    "title menu: Play; in a game: screenshot",
-    "title menu: Exit",
-    "world selection: move left",
-    "world selection: move right",
-    "confirm; in a game: fire down",
-    "in a game: fire right",
-    "in a game: fire left",
-    "in a game: fire up",
-    "(unused)",
-    "(unused)",
-    "in a game: pause and resume",
-    "quit (not in the pause)",
-    "fly left",
-    "fly right",
-    "fly up",
-    "fly down",
-};
-
 std::string keys_of(const KeyMap& map, int control) {
     std::string keys;
     for (SDLKey key : map.keys[control]) keys += (keys.empty() ? "" : " ") + key_name(key);
@@ -45,6 +26,56 @@ std::string keys_of(const KeyMap& map, int control) {
 std::string padded(std::string s, size_t width) {
     if (s.size() < width) s.append(width - s.size(), ' ');
     return s;
+}
+
+// "--scale N", "--help, -h".
+std::string option_written(const Option& o) {
+    std::string text = o.name;
+    if (*o.alias) text += std::string(", ") + o.alias;
+    if (o.takes != Takes::nothing) text += std::string(" ") + value_name(o.takes);
+    return text;
+}
+
+// Each option, its use beside it, carried on below.
+std::string options_text() {
+    std::string text;
+    for (int i = 0; i < option_count; ++i) {
+        const Option& o = options_known[i];
+        std::string use = o.use;
+        for (size_t at = 0; (at = use.find('\n', at)) != std::string::npos; at += 17)
+            use.replace(at, 1, "\n" + std::string(16, ' '));
+        std::string written = option_written(o);
+        text += "  " + (written.size() < 14 ? padded(written, 14) : written + " ") + use + "\n";
+    }
+    return text;
+}
+
+// What a gamepad plays: the stick, the d-pad and each button by its name.
+std::string gamepad_text() {
+    std::string dpad, buttons;
+    for (const Control& c : controls) {
+        if (c.pad == pad_left_stick) continue;
+        if (c.pad >= pad_dpad_up && c.pad <= pad_dpad_right) {
+            dpad += std::string(dpad.empty() ? "" : " ") + c.name;
+            continue;
+        }
+        buttons += std::string(buttons.empty() ? "" : ", ") + pad_button_names[c.pad] + " " + c.name;
+    }
+    std::string text = "A gamepad plays too: the left stick flies; the d-pad is " + dpad + "; " + buttons + ".";
+    // Lines of up to 78 characters, each indented by two.
+    std::string wrapped, line;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > 76) {
+            wrapped += "  " + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return wrapped + "  " + line + "\n";
 }
 
 std::string files_text(const std::string& program_path) {
@@ -69,32 +100,40 @@ std::string files_text(const std::string& program_path) {
 }
 }  // namespace
 
+// The usage line, and the second one of the options that end at once.
+std::string usage_text() {
+    std::string line = "Usage: pellorix", ends;
+    for (int i = 0; i < option_count; ++i) {
+        const Option& o = options_known[i];
+        std::string written = o.name;
+        if (o.takes != Takes::nothing) written += std::string(" ") + value_name(o.takes);
+        switch (o.usage) {
+            case Usage::own: line += " [" + written + "]"; break;
+            case Usage::or_the_last: line.insert(line.size() - 1, " | " + written); break;
+            case Usage::ends: ends += (ends.empty() ? "" : " | ") + written; break;
+        }
+    }
+    return line + "\n       pellorix " + ends + "\n";
+}
+
 std::string help_text(const std::string& program_path) {
     std::string text = std::string(version_line) +
                        ": a small arcade shooter. Fly your ship over the playfield, fire in\n"
                        "four directions and clear each world of its eight enemies.\n"
+                       "\n" +
+                       usage_text() +
                        "\n"
-                       "Usage: pellorix [--fullscreen | --window] [--scale N] [--record FILE | --replay FILE]\n"
-                       "\n"
-                       "Options:\n"
-                       "  --fullscreen  start fullscreen\n"
-                       "  --window      start in a window, also in Steam's Game Mode, which starts\n"
-                       "                fullscreen (SteamDeck=1 or XDG_CURRENT_DESKTOP=gamescope)\n"
-                       "  --scale N     a window N times the console's 480 x 272, N from 1 to 6\n"
-                       "                (default 2; SDL12COMPAT_WINDOW_SCALING, when set, wins)\n"
-                       "  --record FILE write every sample played into FILE, as it goes\n"
-                       "  --replay FILE watch a recording play; any key or the close button ends it\n"
-                       "  --help        show this and end\n"
-                       "  --version     show the version and end\n"
+                       "Options:\n" +
+                       options_text() + edition_commands_help() +
                        "\n"
                        "Controls (the keys in force):\n";
     const KeyMap& map = keymap_in_force();
     for (int c = 0; c < control_count; ++c)
-        text += "  " + padded(controls[c].name, 12) + padded(keys_of(map, c), 18) + control_uses[c] + "\n";
+        text += "  " + padded(controls[c].name, 12) + padded(keys_of(map, c), 18) + controls[c].use + "\n";
     text +=
         "  F11 or Alt+Enter switches between the window and fullscreen; closing the\n"
-        "  window quits. A gamepad plays too: left stick, d-pad, A B X Y for CROSS\n"
-        "  CIRCLE SQUARE TRIANGLE, Back for SELECT, Start for START.\n"
+        "  window quits.\n" +
+        gamepad_text() +
         "\n"
         "Keys of your own: " +
         key_config_path() +
@@ -109,11 +148,13 @@ std::string help_text(const std::string& program_path) {
         "  PELLORIX_CONTROLLER=FILE  play a controller script instead of the keys\n"
         "  PELLORIX_RECORD=FILE      write every sample played into FILE, as --record\n"
         "  PELLORIX_TRACE=FILE       append a line for each console call made\n"
+        "  PELLORIX_TIME=SECONDS     time() for the whole run, as a script's time line\n"
         "  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy  run with no window or sound\n";
     return text;
 }
 
 int take_command_line(int argc, char** argv, const std::string& program_path) {
+    if (int status = run_edition_command(argc, argv, program_path); status >= 0) return status;
     ConsoleOptions options;
     std::string wrong = parse_options(argc, argv, options);
     if (!wrong.empty()) {

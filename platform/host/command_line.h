@@ -13,3 +13,5 @@ const std::string& replay_option();
 
 // What --help prints for the program at program_path, with the keys in force.
 std::string help_text(const std::string& program_path);
+// Its usage lines, made from the table of options (platform/host/options.h).
+std::string usage_text();

@@ -57,8 +57,8 @@ SceCtrlData sample_from_devices(const KeyMap& map, const Uint8* keys, int key_co
         if (controls[c].button && any_held(keys, key_count, map.keys[c])) sample.Buttons |= controls[c].button;
     int16_t pad_x = 0, pad_y = 0;
     if (pad.connected) {
-        for (const auto& pb : pad_buttons)
-            if (pad.buttons[pb.index]) sample.Buttons |= pb.button;
+        for (const Control& c : controls)
+            if (c.pad != pad_left_stick && pad.buttons[c.pad]) sample.Buttons |= c.button;
         pad_x = pad.axis_x;
         pad_y = pad.axis_y;
     }

@@ -1,26 +1,6 @@
 #include "platform/host/options.h"
 
 namespace {
-enum class Takes { nothing, number, file };
-
-struct Option {
-    const char* name;
-    Takes takes;
-};
-// clang-format off
-constexpr Option options_known[] = {
-    {"--help", Takes::nothing},       {"-h", Takes::nothing},       {"--version", Takes::nothing},
-    {"--fullscreen", Takes::nothing}, {"--window", Takes::nothing},    {"--scale", Takes::number},
-    {"--record", Takes::file},        {"--replay", Takes::file},
-};
-// clang-format on
-
-const Option* option_named(const std::string& name) {
-    for (const auto& o : options_known)
-        if (name == o.name) return &o;
-    return nullptr;
-}
-
 const std::string scale_range = "a number from " + std::to_string(min_scale) + " to " + std::to_string(max_scale);
 
 // A whole number in [min_scale, max_scale], in digits only.
@@ -31,7 +11,73 @@ bool read_scale(const std::string& text, int& scale) {
     scale = value;
     return true;
 }
+
+const Option* option_named(const std::string& name) {
+    for (int i = 0; i < option_count; ++i)
+        if (name == options_known[i].name || name == options_known[i].alias) return &options_known[i];
+    return nullptr;
+}
 }  // namespace
+
+// clang-format off
+const Option options_known[] = {
+    {"--fullscreen", "", Takes::nothing, Usage::own,
+     "start fullscreen",
+     [](ConsoleOptions& o, const std::string&) {
+         o.fullscreen = true;
+         o.window = false;
+         return std::string();
+     }},
+    {"--window", "", Takes::nothing, Usage::or_the_last,
+     "start in a window, also in Steam's Game Mode, which starts\n"
+     "fullscreen (SteamDeck=1 or XDG_CURRENT_DESKTOP=gamescope)",
+     [](ConsoleOptions& o, const std::string&) {
+         o.window = true;
+         o.fullscreen = false;
+         return std::string();
+     }},
+    {"--scale", "", Takes::number, Usage::own,
+     "a window N times the console's 480 x 272, N from 1 to 6\n"
+     "(default 2; SDL12COMPAT_WINDOW_SCALING, when set, wins)",
+     [](ConsoleOptions& o, const std::string& value) {
+         return read_scale(value, o.scale) ? std::string() : "takes " + scale_range + ", not '" + value + "'";
+     }},
+    {"--record", "", Takes::file, Usage::own,
+     "write every sample played into FILE, as it goes",
+     [](ConsoleOptions& o, const std::string& value) {
+         o.record = value;
+         return std::string();
+     }},
+    {"--replay", "", Takes::file, Usage::or_the_last,
+     "watch a recording play; any key or the close button ends it",
+     [](ConsoleOptions& o, const std::string& value) {
+         o.replay = value;
+         return std::string();
+     }},
+    {"--help", "-h", Takes::nothing, Usage::ends,
+     "show this and end",
+     [](ConsoleOptions& o, const std::string&) {
+         o.help = true;
+         return std::string();
+     }},
+    {"--version", "", Takes::nothing, Usage::ends,
+     "show the version and end",
+     [](ConsoleOptions& o, const std::string&) {
+         o.version = true;
+         return std::string();
+     }},
+};
+// clang-format on
+const int option_count = int(sizeof options_known / sizeof options_known[0]);
+
+const char* value_name(Takes takes) {
+    switch (takes) {
+        case Takes::number: return "N";
+        case Takes::file: return "FILE";
+        case Takes::nothing: break;
+    }
+    return "";
+}
 
 std::string parse_options(int argc, char** argv, ConsoleOptions& options) {
     for (int i = 1; i < argc; ++i) {
@@ -48,24 +94,15 @@ std::string parse_options(int argc, char** argv, ConsoleOptions& options) {
         if (!option) return "unknown option '" + name + "'";
         if (option->takes == Takes::nothing) {
             if (has_value) return name + " takes no value";
-            if (name == "--help" || name == "-h") options.help = true;
-            if (name == "--version") options.version = true;
-            if (name == "--fullscreen" || name == "--window") {
-                options.fullscreen = name == "--fullscreen";
-                options.window = name == "--window";
-            }
+            option->take(options, "");
             continue;
         }
         if (!has_value) {
             if (i + 1 >= argc) return name + " needs " + (option->takes == Takes::file ? "a file" : scale_range);
             value = argv[++i];
         }
-        if (option->takes == Takes::file) {
-            if (value.empty()) return name + " needs a file";
-            (name == "--record" ? options.record : options.replay) = value;
-            continue;
-        }
-        if (!read_scale(value, options.scale)) return name + " takes " + scale_range + ", not '" + value + "'";
+        if (option->takes == Takes::file && value.empty()) return name + " needs a file";
+        if (std::string wrong = option->take(options, value); !wrong.empty()) return name + " " + wrong;
     }
     return "";
 }

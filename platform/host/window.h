@@ -5,6 +5,10 @@
 
 // The window's size in console frames; a scaling the user set wins.
 void set_window_scale(int scale);
+// The desktop entry's name, without .desktop: the window's X11 class and
+// Wayland app id.
+constexpr const char* desktop_entry_name = "pellorix";
+
 // Sets the desktop's defaults for SDL, unless the user set them.
 void set_desktop_defaults();
 // Opens the window the debug screen draws into; the title menu takes it over.

@@ -127,6 +127,7 @@ PadState gamepad_state() {
     if (!pad) return state;
     SDL_JoystickUpdate();
     state.connected = true;
+    // sdl12-compat numbers a game controller's buttons as PadPosition does.
     int buttons = SDL_JoystickNumButtons(pad);
     for (int i = 0; i < pad_button_count && i < buttons; ++i) state.buttons[i] = SDL_JoystickGetButton(pad, i) != 0;
     if (SDL_JoystickNumAxes(pad) >= 2) {

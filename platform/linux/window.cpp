@@ -16,4 +16,9 @@ void set_desktop_defaults() {
     if (!driver || std::strcmp(driver, "dummy") != 0) set_window_scale(default_scale);
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+    // The desktop entry's name (desktop/pellorix.desktop), whatever the
+    // program's file is called: the desktop matches the window to the entry's
+    // icon and name by it.
+    setenv("SDL_VIDEO_X11_WMCLASS", desktop_entry_name, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktop_entry_name, 0);
 }

@@ -1,10 +1,14 @@
 #include "platform/seams/controller_script.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+
+#include "platform/host/controls.h"
 
 namespace {
 
@@ -43,13 +47,9 @@ bool to_buttons(const std::string& token, uint32_t& buttons, std::string& reason
     std::istringstream names(token);
     std::string name;
     while (std::getline(names, name, '+')) {
-        bool known = false;
-        for (const auto& b : script_button_names)
-            if (name == b.name) {
-                buttons |= b.value;
-                known = true;
-            }
-        if (!known) {
+        uint32_t button = button_named(name);
+        buttons |= button;
+        if (!button) {
             reason = "unknown button '" + name + "'";
             return false;
         }
@@ -159,19 +159,34 @@ bool read_controller_script(std::FILE* in, std::string& text) {
     text.clear();
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    while (text.size() <= max_script_bytes && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        text.append(buffer, n);
     // A directory opens, then fails at its first read: that is no empty script.
-    return !std::ferror(in);
+    return !std::ferror(in) && text.size() <= max_script_bytes;
 }
 
 bool load_controller_script(const std::string& path, const std::string& base_dir, std::vector<ScriptStep>& steps,
                             std::string& message) {
+    const std::string too_large =
+        path + ": over " + std::to_string(max_script_bytes >> 20) + " MB, larger than any recording: not read";
     std::string text;
     std::FILE* in = std::fopen(path.c_str(), "rb");
-    bool read = in && read_controller_script(in, text);
-    if (in) std::fclose(in);
-    if (!read) {
+    if (!in) {
         message = path + ": can't be read";
+        return false;
+    }
+    // A file that says its size is refused before a byte is read; a pipe or a
+    // device, once it has given more.
+    struct stat about;
+    if (fstat(fileno(in), &about) == 0 && S_ISREG(about.st_mode) && uint64_t(about.st_size) > max_script_bytes) {
+        std::fclose(in);
+        message = too_large;
+        return false;
+    }
+    bool read = read_controller_script(in, text);
+    std::fclose(in);
+    if (!read) {
+        message = text.size() > max_script_bytes ? too_large : path + ": can't be read";
         return false;
     }
     ScriptError error;

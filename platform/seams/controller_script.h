@@ -1,5 +1,5 @@
 // PELLORIX_CONTROLLER: a script that plays the controller in place of the
-// keyboard and pad.
+// keyboard and pad. Its buttons are named as in platform/host/controls.h.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -7,24 +7,6 @@
 #include <vector>
 
 #include "platform/console/ctrl.h"
-
-struct ScriptButtonName {
-    const char* name;
-    uint32_t value;
-};
-
-// clang-format off
-constexpr ScriptButtonName script_button_names[] = {
-    {"SELECT", PSP_CTRL_SELECT},     {"START", PSP_CTRL_START},
-    {"UP", PSP_CTRL_UP},             {"RIGHT", PSP_CTRL_RIGHT},
-    {"DOWN", PSP_CTRL_DOWN},         {"LEFT", PSP_CTRL_LEFT},
-    {"LTRIGGER", PSP_CTRL_LTRIGGER}, {"RTRIGGER", PSP_CTRL_RTRIGGER},
-    {"TRIANGLE", PSP_CTRL_TRIANGLE}, {"CIRCLE", PSP_CTRL_CIRCLE},
-    {"CROSS", PSP_CTRL_CROSS},       {"SQUARE", PSP_CTRL_SQUARE},
-    {"HOME", PSP_CTRL_HOME},         {"HOLD", PSP_CTRL_HOLD},
-    {"NOTE", PSP_CTRL_NOTE},
-};
-// clang-format on
 
 struct ScriptStep {
     enum Kind { samples, snap, exit_status, fixed_time } kind = samples;
@@ -50,10 +32,17 @@ bool parse_controller_script(const std::string& text, const std::string& base_di
 // when it has none.
 bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds);
 
-// The whole of in into text; false when a read fails, even part-way.
+// No script or recording is larger: an hour of play is a few MB, even with a
+// change at every sample. The page refuses the same.
+constexpr size_t max_script_bytes = size_t(16) << 20;
+
+// The whole of in into text; false when a read fails, even part-way, or when
+// in holds more than max_script_bytes, of which it reads no more than a
+// buffer's worth past the bound.
 bool read_controller_script(std::FILE* in, std::string& text);
 
-// Reads and parses FILE; on failure fills message with "FILE:LINE: reason".
+// Reads and parses FILE; on failure fills message with "FILE:LINE: reason",
+// or "FILE: reason" for a file that can't be read or is over the bound.
 bool load_controller_script(const std::string& path, const std::string& base_dir, std::vector<ScriptStep>& steps,
                             std::string& message);
 

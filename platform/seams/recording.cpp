@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/seams/controller_script.h"
+#include "platform/host/controls.h"
 #include "platform/seams/fixed_time.h"
 
 namespace {
@@ -82,10 +82,11 @@ std::string buttons_text(uint32_t buttons) {
     if (buttons == 0) return "-";
     std::string text;
     uint32_t named = 0;
-    for (const auto& b : script_button_names)
-        if (buttons & b.value) {
-            text += (text.empty() ? "" : "+") + std::string(b.name);
-            named |= b.value;
+    // In the order of the bits, lowest first.
+    for (uint32_t bit = 1; bit; bit <<= 1)
+        if (const char* name = button_name(bit); (buttons & bit) && name) {
+            text += (text.empty() ? "" : "+") + std::string(name);
+            named |= bit;
         }
     if (buttons & ~named) {
         // A number stands alone: the named bits go into it too.

@@ -4,7 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-void trace_open(const char* path);
+// Appends to path from now on. False when it can't be opened for writing.
+bool trace_open(const char* path);
 // Whether a trace is being written: work done only for it can be skipped.
 bool trace_on();
 void trace_call(const char* name, std::initializer_list<long long> arguments = {});

@@ -1,6 +1,7 @@
 // Emscripten's SDL_SetColorKey does nothing, so the key is applied once, here:
-// key-coloured pixels become transparent in the picture itself, which its
-// canvas then leaves out of every blit.
+// key-coloured pixels become clear (alpha 0) in the picture itself, in the
+// program's memory, and the blits (platform/web/blit.cpp) leave clear pixels
+// out as SDL 1.2 leaves out a keyed one.
 #include <SDL.h>
 
 #include <cstdint>

@@ -10,15 +10,16 @@ namespace {
 
 struct BrowserButton {
     int index;  // the Gamepad API's standard mapping
-    uint32_t button;
+    PadPosition to;
 };
 
-// A B X Y, the shoulders, back and start, the d-pad.
+// A B X Y, the shoulders, back and start, the d-pad, each where the desktop's
+// pad (sdl12-compat's game-controller layout) has it.
 // clang-format off
 constexpr BrowserButton browser_buttons[] = {
-    {0, PSP_CTRL_CROSS},     {1, PSP_CTRL_CIRCLE},    {2, PSP_CTRL_SQUARE},  {3, PSP_CTRL_TRIANGLE},
-    {4, PSP_CTRL_LTRIGGER},  {5, PSP_CTRL_RTRIGGER},  {8, PSP_CTRL_SELECT},  {9, PSP_CTRL_START},
-    {12, PSP_CTRL_UP},       {13, PSP_CTRL_DOWN},     {14, PSP_CTRL_LEFT},   {15, PSP_CTRL_RIGHT},
+    {0, pad_a},              {1, pad_b},               {2, pad_x},         {3, pad_y},
+    {4, pad_left_shoulder},  {5, pad_right_shoulder},  {8, pad_back},      {9, pad_start},
+    {12, pad_dpad_up},       {13, pad_dpad_down},      {14, pad_dpad_left}, {15, pad_dpad_right},
 };
 // clang-format on
 
@@ -40,13 +41,6 @@ int16_t axis_value(double v) {
     return int16_t(v * 32767);
 }
 
-// The desktop's pad reads in sdl12-compat's layout: each browser button goes
-// to the place that layout gives its console button.
-void press(PadState& state, uint32_t button) {
-    for (const auto& pb : pad_buttons)
-        if (pb.button == button) state.buttons[pb.index] = true;
-}
-
 // The first pad connected; one plugged in later is found at the next sample.
 PadState browser_pad() {
     PadState state;
@@ -56,7 +50,7 @@ PadState browser_pad() {
         if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
         state.connected = true;
         for (const auto& bb : browser_buttons)
-            if (bb.index < pad.numButtons && pad.digitalButton[bb.index]) press(state, bb.button);
+            if (bb.index < pad.numButtons && pad.digitalButton[bb.index]) state.buttons[bb.to] = true;
         if (pad.numAxes >= 2) {
             state.axis_x = axis_value(pad.axis[0]);
             state.axis_y = axis_value(pad.axis[1]);

@@ -5,51 +5,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/console/argument_block.h"
 #include "platform/console/controller.h"
 #include "platform/console/runtime.h"
-#include "platform/seams/fixed_time.h"
-#include "platform/seams/recording.h"
-#include "platform/seams/trace.h"
+#include "platform/seams/seams_start.h"
 #include "platform/web/page_turn.h"
 
-namespace {
 // Where the page's file system holds the program, with data/ beside it.
 constexpr const char* program_path = "/pellorix";
-
-// The page's recordings, as the desktop's seams: a recording to play (the
-// page writes it into its file system and names it in PELLORIX_CONTROLLER),
-// then the one to make, which starts with the played one's time.
-void open_page_recordings() {
-    if (const char* script = std::getenv("PELLORIX_CONTROLLER")) {
-        std::vector<ScriptStep> steps;
-        std::string message;
-        if (!load_controller_script(script, "/", steps, message)) {
-            std::fprintf(stderr, "pellorix: bad controller script: %s\n", message.c_str());
-            std::exit(2);
-        }
-        controller_play_script(std::move(steps));
-    }
-    if (const char* record = std::getenv("PELLORIX_RECORD")) {
-        if (!record_open(record)) {
-            std::fprintf(stderr, "pellorix: can't write the recording %s\n", record);
-            std::exit(2);
-        }
-    }
-}
-}  // namespace
 
 // The start-up runs on the browser's main thread: a thread of its own would
 // have every SDL call carried over to the page's.
 int console_runtime_entry(int argc, char** argv) {
     // The runtime's own start-up was one task; the game's starts in the next.
     give_the_page_a_turn();
-    // The page's ?time=N, as a controller script's time line: the same game at every run.
-    if (const char* seconds = std::getenv("PELLORIX_TIME")) fix_time(time_t(std::atoll(seconds)));
-    if (const char* trace = std::getenv("PELLORIX_TRACE")) trace_open(trace);
-    open_page_recordings();
+    // The page's seams, as the desktop's: its ?time=N, a recording to play (the
+    // page writes it into its file system and names it in PELLORIX_CONTROLLER),
+    // then the one to make. The page has no trace: nothing on it could set one.
+    SeamsAsked asked;
+    asked.time = std::getenv("PELLORIX_TIME");
+    asked.script = std::getenv("PELLORIX_CONTROLLER");
+    asked.record = std::getenv("PELLORIX_RECORD");
+    start_test_seams(asked, "/", controller_play_script);
     std::string block = make_argument_block(program_path, argc, argv);
     static char* arguments[max_arguments + 1];
     int count = split_arguments(block.data(), block.size(), arguments);

@@ -91,8 +91,8 @@ PadState touch_state() {
     if (start_told(console_now_us())) buttons |= PSP_CTRL_START;
     PadState state;
     state.connected = true;
-    for (const auto& pb : pad_buttons)
-        if (buttons & pb.button) state.buttons[pb.index] = true;
+    for (const Control& c : controls)
+        if (c.pad != pad_left_stick && (buttons & c.button)) state.buttons[c.pad] = true;
     state.axis_x = axis_from_stick(stick_x);
     state.axis_y = axis_from_stick(stick_y);
     return state;

@@ -23,10 +23,15 @@ constexpr uint64_t look_every_us = 2000000;
 // winmm's numbering of a common pad (XInput's order) and where the
 // game-controller layout of the keymap has each.
 struct Moved {
-    int from, to;
+    int from;
+    PadPosition to;
 };
-constexpr Moved winmm_buttons[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {6, 4}, {7, 6}, {4, 9}, {5, 10}};
-constexpr int dpad_up = 11, dpad_down = 12, dpad_left = 13, dpad_right = 14;
+// clang-format off
+constexpr Moved winmm_buttons[] = {
+    {0, pad_a},    {1, pad_b},     {2, pad_x},             {3, pad_y},
+    {6, pad_back}, {7, pad_start}, {4, pad_left_shoulder}, {5, pad_right_shoulder},
+};
+// clang-format on
 
 bool reads_at_rest(SDL_Joystick* joystick) {
     if (!pad_buttons_up(joystick)) return false;
@@ -59,13 +64,13 @@ PadState gamepad_state() {
     state.connected = true;
     int buttons = SDL_JoystickNumButtons(pad);
     for (const Moved& m : winmm_buttons)
-        if (m.from < buttons && m.to < pad_button_count) state.buttons[m.to] = SDL_JoystickGetButton(pad, m.from) != 0;
+        if (m.from < buttons) state.buttons[m.to] = SDL_JoystickGetButton(pad, m.from) != 0;
     if (SDL_JoystickNumHats(pad) > 0) {
         Uint8 hat = SDL_JoystickGetHat(pad, 0);
-        state.buttons[dpad_up] = hat & SDL_HAT_UP;
-        state.buttons[dpad_down] = hat & SDL_HAT_DOWN;
-        state.buttons[dpad_left] = hat & SDL_HAT_LEFT;
-        state.buttons[dpad_right] = hat & SDL_HAT_RIGHT;
+        state.buttons[pad_dpad_up] = hat & SDL_HAT_UP;
+        state.buttons[pad_dpad_down] = hat & SDL_HAT_DOWN;
+        state.buttons[pad_dpad_left] = hat & SDL_HAT_LEFT;
+        state.buttons[pad_dpad_right] = hat & SDL_HAT_RIGHT;
     }
     if (SDL_JoystickNumAxes(pad) >= 2) {
         state.axis_x = SDL_JoystickGetAxis(pad, 0);

@@ -1,8 +1,8 @@
 # The Windows edition: the same screens, game and screenshot code, with these
 # files of platform/windows standing in for the game's files of the same name
 # (start-up, host or seams); the room's other sources are its own.
-set(windows_stand_ins fixed_time.cpp game_folder.cpp gamepad.cpp null_device.cpp presentation.cpp
-  process_entry.cpp sdl_blit.cpp user_dirs.cpp window.cpp)
+set(windows_stand_ins display_watch.cpp fixed_time.cpp game_folder.cpp gamepad.cpp null_device.cpp presentation.cpp
+  process_entry.cpp sdl_blit.cpp user_dirs.cpp window.cpp window_icon.cpp)
 set(windows_deps ${CMAKE_SOURCE_DIR}/build-win/deps CACHE PATH "the libraries built by tools/windows_deps.sh")
 
 pellorix_edition_sources(windows_sources DIR ${CMAKE_SOURCE_DIR}/platform/windows STAND_INS ${windows_stand_ins})

@@ -32,16 +32,25 @@ void load() {
 
 struct Moved {
     WORD from;
-    int to;
+    PadPosition to;
 };
 // Where the game-controller layout of the keymap has each XInput button.
 // clang-format off
 constexpr Moved xinput_buttons[] = {
-    {XINPUT_GAMEPAD_A, 0},           {XINPUT_GAMEPAD_B, 1},           {XINPUT_GAMEPAD_X, 2},
-    {XINPUT_GAMEPAD_Y, 3},           {XINPUT_GAMEPAD_BACK, 4},        {XINPUT_GAMEPAD_START, 6},
-    {XINPUT_GAMEPAD_LEFT_THUMB, 7},  {XINPUT_GAMEPAD_RIGHT_THUMB, 8}, {XINPUT_GAMEPAD_LEFT_SHOULDER, 9},
-    {XINPUT_GAMEPAD_RIGHT_SHOULDER, 10}, {XINPUT_GAMEPAD_DPAD_UP, 11}, {XINPUT_GAMEPAD_DPAD_DOWN, 12},
-    {XINPUT_GAMEPAD_DPAD_LEFT, 13},  {XINPUT_GAMEPAD_DPAD_RIGHT, 14},
+    {XINPUT_GAMEPAD_A, pad_a},
+    {XINPUT_GAMEPAD_B, pad_b},
+    {XINPUT_GAMEPAD_X, pad_x},
+    {XINPUT_GAMEPAD_Y, pad_y},
+    {XINPUT_GAMEPAD_BACK, pad_back},
+    {XINPUT_GAMEPAD_START, pad_start},
+    {XINPUT_GAMEPAD_LEFT_THUMB, pad_left_stick_click},
+    {XINPUT_GAMEPAD_RIGHT_THUMB, pad_right_stick_click},
+    {XINPUT_GAMEPAD_LEFT_SHOULDER, pad_left_shoulder},
+    {XINPUT_GAMEPAD_RIGHT_SHOULDER, pad_right_shoulder},
+    {XINPUT_GAMEPAD_DPAD_UP, pad_dpad_up},
+    {XINPUT_GAMEPAD_DPAD_DOWN, pad_dpad_down},
+    {XINPUT_GAMEPAD_DPAD_LEFT, pad_dpad_left},
+    {XINPUT_GAMEPAD_DPAD_RIGHT, pad_dpad_right},
 };
 // clang-format on
 

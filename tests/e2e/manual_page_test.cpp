@@ -1,46 +1,40 @@
-// The manual page (made from desktop/pellorix.6.in) against what build/pellorix --help
-// prints: every option, with its value's name, in SYNOPSIS and OPTIONS, and
-// every environment variable in ENVIRONMENT. The page is read as man shows
-// it: font macros and escapes taken out, tags as the lines after .TP.
+// The manual page (made from desktop/pellorix.6.in), docs/playing.md and
+// docs/differences.md against the table of options that --help is made from
+// (platform/host/options.h): every option, with its value's name, and no
+// other, in the page's SYNOPSIS and OPTIONS, in playing.md's table and usage
+// and in differences.md's Options; and every environment variable that
+// build/pellorix --help names in the page's ENVIRONMENT. The page is read as
+// man shows it: font macros and escapes taken out, tags as the lines after .TP.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/host/command_line.h"
+#include "platform/host/options.h"
 #include "tests/support/run_program.h"
 
 using namespace test_support;
 
 namespace {
-struct HelpOption {
-    std::string name;   // --scale
-    std::string value;  // N, or "" for an option that takes none
-};
+// An option as the docs write it: "--scale N", "--help".
+std::string written(const Option& o) {
+    return o.takes == Takes::nothing ? o.name : std::string(o.name) + " " + value_name(o.takes);
+}
 
-// "  --scale N     a window..." in the block after "Options:".
-std::vector<HelpOption> help_options(const std::string& help) {
-    std::vector<HelpOption> options;
-    std::istringstream in(help);
-    bool inside = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line == "Options:") {
-            inside = true;
-            continue;
-        }
-        if (!inside) continue;
-        if (line.empty()) break;
-        if (line.rfind("  -", 0) != 0) continue;  // the line before's description, carried on
-        std::istringstream words(line);
-        HelpOption o;
-        words >> o.name;
-        std::string next;
-        if (words >> next && next.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) o.value = next;
-        options.push_back(o);
-    }
-    return options;
+bool known_option(const std::string& word) {
+    for (int i = 0; i < option_count; ++i)
+        if (word == options_known[i].name || word == options_known[i].alias) return true;
+    return false;
+}
+
+// A word that looks like an option: -h, --scale (and not a dash of prose).
+bool option_like(const std::string& word) {
+    return word.size() >= 2 && word[0] == '-' && word != "--" && std::isalpha(static_cast<unsigned char>(word.back()));
 }
 
 // "  NAME=VALUE  ..." in the block after the line naming the environment;
@@ -164,11 +158,32 @@ std::vector<std::string> words_of(std::string text) {
 }
 
 // The option, followed by its value's name when it takes one.
-bool names_option(const std::vector<std::string>& words, const HelpOption& o) {
+bool names_option(const std::vector<std::string>& words, const Option& o) {
+    const std::string value = value_name(o.takes);
     for (size_t i = 0; i < words.size(); ++i)
-        if (words[i] == o.name && (o.value.empty() || (i + 1 < words.size() && words[i + 1] == o.value))) return true;
+        if (words[i] == o.name && (value.empty() || (i + 1 < words.size() && words[i + 1] == value))) return true;
     return false;
 }
+
+bool names(const std::vector<std::string>& words, const std::string& word) {
+    for (const std::string& w : words)
+        if (w == word) return true;
+    return false;
+}
+
+// The `code` spans of a text.
+std::vector<std::string> code_spans(const std::string& text) {
+    std::vector<std::string> spans;
+    for (size_t at = text.find('`'); at != std::string::npos; at = text.find('`', at)) {
+        size_t end = text.find('`', at + 1);
+        if (end == std::string::npos) break;
+        spans.push_back(text.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    return spans;
+}
+
+std::string doc(const std::string& name) { return read_file(std::string(PELLORIX_SOURCE_DIR) + "/docs/" + name); }
 
 std::string help_text() {
     ProgramRun run = run_pellorix({.args = {"--help"}});
@@ -181,19 +196,78 @@ std::map<std::string, Section> manual() {
 }
 }  // namespace
 
-TEST(ManualPage, NamesEveryOptionOfHelpInItsSynopsisAndOptions) {
-    std::vector<HelpOption> options = help_options(help_text());
-    ASSERT_FALSE(options.empty()) << "no options read from --help";
+TEST(ManualPage, NamesEveryOptionInItsSynopsisAndOptionsAndNoOther) {
     std::map<std::string, Section> page = manual();
     ASSERT_TRUE(page.count("SYNOPSIS") && page.count("OPTIONS")) << "no SYNOPSIS or OPTIONS in the manual page";
     std::vector<std::string> synopsis = words_of(page["SYNOPSIS"].text);
-    for (const HelpOption& o : options) {
-        std::string as_written = o.name + (o.value.empty() ? "" : " " + o.value);
+    for (int i = 0; i < option_count; ++i) {
+        const Option& o = options_known[i];
         EXPECT_TRUE(names_option(synopsis, o))
-            << "the manual's SYNOPSIS has no " << as_written << ":" << page["SYNOPSIS"].text;
+            << "the manual's SYNOPSIS has no " << written(o) << ":" << page["SYNOPSIS"].text;
         bool tagged = false;
-        for (const std::string& tag : page["OPTIONS"].tags) tagged = tagged || names_option(words_of(tag), o);
-        EXPECT_TRUE(tagged) << "the manual's OPTIONS has no entry for " << as_written;
+        for (const std::string& tag : page["OPTIONS"].tags) {
+            std::vector<std::string> words = words_of(tag);
+            tagged = tagged || (names_option(words, o) && (!*o.alias || names(words, o.alias)));
+        }
+        EXPECT_TRUE(tagged) << "the manual's OPTIONS has no entry for " << written(o)
+                            << (*o.alias ? std::string(" with ") + o.alias : "");
+    }
+    std::vector<std::string> words = synopsis;
+    for (const std::string& tag : page["OPTIONS"].tags)
+        for (const std::string& word : words_of(tag)) words.push_back(word);
+    for (const std::string& word : words) {
+        EXPECT_TRUE(!option_like(word) || known_option(word)) << "the manual names " << word << ", which is no option";
+    }
+}
+
+// Its usage as --help writes it, and a row for each option in its table.
+TEST(OptionDocs, PlayingMdHasTheUsageAndARowForEveryOptionAndNoOther) {
+    const std::string playing = doc("playing.md");
+    std::string usage = usage_text();
+    for (const char* lead : {"Usage: ", "       "})
+        for (size_t at = 0; (at = usage.find(lead, at)) != std::string::npos;)
+            usage.erase(at, std::string(lead).size());
+    EXPECT_NE(playing.find("```\n" + usage + "```\n"), std::string::npos) << "playing.md's usage is not --help's:\n"
+                                                                          << usage;
+
+    // The first cell of each row of the table of options.
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(playing);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("| `-", 0) == 0) rows.push_back(code_spans(line.substr(0, line.find('|', 1))));
+    ASSERT_FALSE(rows.empty()) << "no table of options in playing.md";
+    for (int i = 0; i < option_count; ++i) {
+        const Option& o = options_known[i];
+        bool found = false;
+        for (const auto& row : rows) found = found || (names(row, written(o)) && (!*o.alias || names(row, o.alias)));
+        EXPECT_TRUE(found) << "playing.md's table has no row for " << written(o)
+                           << (*o.alias ? std::string(" with ") + o.alias : "");
+    }
+    for (const auto& row : rows)
+        for (const std::string& span : row) {
+            std::string name = span.substr(0, span.find(' '));
+            EXPECT_TRUE(known_option(name)) << "playing.md's table names " << span << ", which is no option";
+        }
+}
+
+TEST(OptionDocs, DifferencesMdNamesEveryOptionAndNoOther) {
+    const std::string differences = doc("differences.md");
+    const std::string lead = "- **Options.**";
+    size_t start = differences.find(lead);
+    ASSERT_NE(start, std::string::npos) << "no " << lead << " in differences.md";
+    size_t end = differences.find("\n- ", start + lead.size());
+    std::vector<std::string> spans = code_spans(differences.substr(start, end - start));
+    for (int i = 0; i < option_count; ++i) {
+        const Option& o = options_known[i];
+        EXPECT_TRUE(names(spans, written(o))) << "differences.md's Options has no `" << written(o) << "`";
+        if (*o.alias) {
+            EXPECT_TRUE(names(spans, o.alias)) << "differences.md's Options has no `" << o.alias << "`";
+        }
+    }
+    for (const std::string& span : spans) {
+        const std::string name = span.substr(0, span.find(' '));
+        EXPECT_TRUE(!option_like(name) || known_option(name))
+            << "differences.md's Options names " << span << ", which is no option";
     }
 }
 

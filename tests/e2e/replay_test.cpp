@@ -150,6 +150,8 @@ TEST(Replay, ARecordingThatCanNoLongerBeWrittenSaysSoAndTheGamePlaysOn) {
     for (int i = 0; i < 150; ++i) samples.insert(samples.end(), {sample(PSP_CTRL_LEFT), sample(PSP_CTRL_RIGHT)});
     Options options = recording("time " + std::to_string(fixed_time) + "\n" + with_snaps(samples, {}) + "exit 7\n");
     options.file_size_limit = 2000;
+    // The trace, which the limit would stop too, where no limit reaches.
+    options.env.push_back("PELLORIX_TRACE=/dev/null");
     ProgramRun run = run_pellorix(options);
     EXPECT_EQ(run.status, 7) << "the script played to its end\n" << run.terminal_err;
 

@@ -11,12 +11,12 @@ cd "${1:-$(dirname "$0")/../..}" || exit 2
 # its services stand on. A new one is a decision: add it here and to
 # docs/hacking.md.
 console_entry_points=(
-    platform/host/command_line.h platform/host/frame_capture.h
+    platform/host/command_line.h platform/host/edition.h platform/host/frame_capture.h
     platform/host/fullscreen.h platform/host/game_folder.h
     platform/host/gamepad.h platform/host/keyboard.h platform/host/keymap.h
     platform/host/presentation.h platform/host/window.h
     platform/seams/controller_script.h platform/seams/fixed_time.h
-    platform/seams/recording.h platform/seams/trace.h
+    platform/seams/recording.h platform/seams/seams_start.h platform/seams/trace.h
 )
 # What the host and the seams may see of the console: its records and sizes,
 # its clock, and the runtime that the process entry starts.
@@ -82,7 +82,7 @@ includes() {
 # An edition's file keeps the arrows of the file it stands in for: the console's,
 # the start-up code's, or else the host's.
 edition_files() {
-    sources platform/web platform/windows
+    sources platform/web platform/windows platform/portable
 }
 standing_in_for() {
     local room=$1 file name
@@ -127,7 +127,7 @@ while read -r file header; do
         platform/host/*|platform/linux/*|platform/seams/*)
             in_list "$header" "${console_entry_points[@]}" || against "$file" "$header" ;;
         # An edition's own headers are its host's.
-        platform/web/*|platform/windows/*)
+        platform/web/*|platform/windows/*|platform/portable/*)
             [ "${file%/*}" = "${header%/*}" ] || against "$file" "$header" ;;
         platform/*|menus/*|game/*|screenshot/*|startup/*) against "$file" "$header" ;;
     esac
@@ -141,7 +141,7 @@ while read -r file header; do
         platform/console/*)
             in_list "$header" "${console_vocabulary[@]}" || against "$file" "$header" ;;
         # One edition's files are not another's.
-        platform/web/*|platform/windows/*)
+        platform/web/*|platform/windows/*|platform/portable/*)
             [ "${file%/*}" = "${header%/*}" ] || against "$file" "$header" ;;
     esac
 done < <(includes $host)

@@ -145,10 +145,11 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     }
     // Later settings replace earlier ones: getenv would find the first.
     for (const auto& kv : options.env) {
-        std::string name = kv.substr(0, kv.find('=') + 1);
+        const bool unset = kv.find('=') == std::string::npos;
+        std::string name = unset ? kv + "=" : kv.substr(0, kv.find('=') + 1);
         env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
                   env.end());
-        env.push_back(kv);
+        if (!unset) env.push_back(kv);
     }
     // A sanitizer build's program writes its findings beside it: its stderr
     // is a log file by then, and /dev/null after the clean-up.

@@ -11,7 +11,7 @@ namespace test_support {
 
 struct Options {
     std::string script;             // controller script text ("" runs no script)
-    std::vector<std::string> env;   // extra NAME=VALUE, applied last
+    std::vector<std::string> env;   // extra NAME=VALUE, applied last; a NAME alone unsets it
     std::vector<std::string> args;  // command-line arguments after the program path
     bool disk_audio = false;        // record the mixed sound into audio.raw
     std::string start_dir;          // where the program is started ("" = the sandbox)

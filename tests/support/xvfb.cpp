@@ -36,10 +36,13 @@ Xvfb::Xvfb(int width, int height) {
     if (!number.empty()) display_ = ":" + number;
 }
 
-Xvfb::~Xvfb() {
+Xvfb::~Xvfb() { stop(); }
+
+void Xvfb::stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 }  // namespace test_support

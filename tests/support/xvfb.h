@@ -15,6 +15,8 @@ public:
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
     const std::string& display() const { return display_; }
+    // Ends the server now, as a crash or a dropped connection would for its clients.
+    void stop();
 
 private:
     pid_t pid_ = -1;

@@ -203,3 +203,20 @@ TEST(ControllerScript, ATimeLineFixesTimeForTheWholeRunAndPlaysNoSample) {
     EXPECT_EQ(sample.Buttons, uint32_t(PSP_CTRL_DOWN));
     EXPECT_EQ(script_next(player, sample, &action), ScriptNext::end);
 }
+
+// No recording is larger: a source that gives more is no script, and is read
+// no further than a buffer past the bound.
+TEST(ControllerScript, ASourceOverTheBoundIsNoScriptAndIsReadNoFurther) {
+    FILE* in = std::fopen("/dev/zero", "rb");
+    ASSERT_NE(in, nullptr);
+    std::string text;
+    EXPECT_FALSE(read_controller_script(in, text));
+    EXPECT_GT(text.size(), max_script_bytes);
+    EXPECT_LE(text.size(), max_script_bytes + 4096);
+    fclose(in);
+
+    std::vector<ScriptStep> steps;
+    std::string message;
+    EXPECT_FALSE(load_controller_script("/dev/zero", "", steps, message));
+    EXPECT_EQ(message, "/dev/zero: over 16 MB, larger than any recording: not read");
+}

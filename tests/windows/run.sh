@@ -219,6 +219,7 @@ check "installed, it works in %APPDATA%\\Pellorix and reads keys.conf there" gam
 # xvfb_screen names the screen, want_geometry the window's size if not 960x544.
 xvfb_screen=1280x800x24
 want_geometry=""
+icon_check=""
 on_xvfb() {
     local name=$1 fit=$2; shift 2
     command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null ||
@@ -258,6 +259,10 @@ on_xvfb() {
         else
             DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
                 python3 tests/windows/window_matches_snap.py $fit "$dir/window.xwd" "$dir/title.ppm" && ok=0
+            # The exe's own icon, as Wine hands the window's to the X server.
+            [ $ok -eq 0 ] && [ "$icon_check" = yes ] && {
+                python3 tests/support/window_icon_check.py "$display" "$id" desktop/icons || ok=1
+            }
         fi
     else
         echo "  no window named Pellorix"
@@ -268,7 +273,9 @@ on_xvfb() {
     wait "$xvfb" 2>/dev/null
     return $ok
 }
-check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" on_xvfb win_window ""
+icon_check=yes
+check "in a window on Xvfb it opens at 960x544, shows the title menu at 2x and has the game's icon" on_xvfb win_window ""
+icon_check=""
 check "--fullscreen fills the screen, the title menu fitted with black bars" on_xvfb win_fullscreen --fit --fullscreen
 
 # 8. On a screen of 192 DPI (Wine's LogPixels, 200 %), the window is 4x:

@@ -1,0 +1,221 @@
+#include "platform/portable/menu_entry.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+std::string icon_dir(const std::string& data_home, int size) {
+    std::string side = std::to_string(size);
+    return data_home + "/icons/hicolor/" + side + "x" + side + "/apps";
+}
+
+bool valid_utf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (extra == 9 || (extra == 1 && c < 0xC2) || i + extra >= s.size()) return false;
+        unsigned code = extra ? c & (0x3F >> extra) : c;
+        for (size_t k = 1; k <= extra; ++k) {
+            auto next = static_cast<unsigned char>(s[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// A string value's escapes: \ doubled. The rest (\s \n \t \r) stand for
+// characters a path here never has at its start or at all.
+std::string string_value(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return !in.bad();
+}
+
+// Whole or not at all: written beside it, then renamed over it.
+bool write_file(const std::string& path, const std::string& text) {
+    std::string temporary = path + ".new";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    int error = errno;
+    std::remove(temporary.c_str());
+    errno = error;
+    return false;
+}
+
+// Like mkdir -p. The data folder, and any folder above it, is made for the
+// player alone, as the XDG rules ask; those below it for anyone to read.
+bool make_folders(const std::string& data_home, const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), part.size() <= data_home.size() ? 0700 : 0755) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return true;
+}
+
+std::string why(const std::string& what, const std::string& path) {
+    return "can't " + what + " " + path + " (" + std::strerror(errno) + ")";
+}
+
+// What the entry file holds: 1 a tarball's entry, 0 none, -1 another's.
+int entry_kind(const std::string& entry) {
+    std::string text;
+    if (!read_file(entry, text)) return 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line == tarball_entry_key) return 1;
+    return -1;
+}
+
+std::string not_ours(const std::string& entry) {
+    return entry + " is not a Pellorix tarball's entry: it is left as it is (remove it first to put this copy there)";
+}
+}  // namespace
+
+std::string menu_entry_file(const std::string& data_home) { return data_home + "/applications/pellorix.desktop"; }
+
+std::string menu_icon_file(const std::string& data_home, int size) {
+    return icon_dir(data_home, size) + "/pellorix.png";
+}
+
+std::string unwritable_in_entry(const std::string& path) {
+    if (!valid_utf8(path)) return "its name is not UTF-8 text";
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "its name holds a control character";
+    // Written %% as the specification asks, but GLib looks for the program
+    // before it reads the %% back, finds none, and leaves the entry out.
+    if (path.find('%') != std::string::npos) return "its name holds a %, which GNOME's menu can't start it from";
+    return "";
+}
+
+std::string exec_argument(const std::string& path) {
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string out;
+    for (char c : string_value(quoted)) out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+}
+
+std::string tarball_entry(const std::string& package_entry, const std::string& program_path) {
+    std::istringstream lines(package_entry);
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Exec=", 0) == 0) {
+            out += "Exec=" + exec_argument(program_path) + "\n";
+            out += "TryExec=" + string_value(program_path) + "\n";
+        } else if (line.rfind("TryExec=", 0) != 0) {
+            out += line + "\n";
+        }
+    }
+    return out + tarball_entry_key + "\n";
+}
+
+bool add_to_menu(const std::string& data_home, const std::string& program_path, const std::string& icons_dir,
+                 const std::string& package_entry, std::string& message) {
+    if (std::string why_not = unwritable_in_entry(program_path); !why_not.empty()) {
+        message = "can't put " + program_path + " in the menu: " + why_not + "; move the Pellorix folder to a plainer name";
+        return false;
+    }
+    std::string entry = menu_entry_file(data_home);
+    if (entry_kind(entry) < 0) {
+        message = not_ours(entry);
+        return false;
+    }
+    std::vector<std::string> icons;
+    for (int size : menu_icon_sizes) {
+        std::string from = icons_dir + "/pellorix-" + std::to_string(size) + ".png", picture;
+        if (!read_file(from, picture)) {
+            message = why("read the icon", from) + "; keep the icons folder beside the program";
+            return false;
+        }
+        icons.push_back(picture);
+    }
+    // The icons first: the entry that names them comes last.
+    for (size_t i = 0; i < icons.size(); ++i) {
+        std::string to = menu_icon_file(data_home, menu_icon_sizes[i]);
+        if (!make_folders(data_home, icon_dir(data_home, menu_icon_sizes[i])) || !write_file(to, icons[i])) {
+            message = why("write", to);
+            return false;
+        }
+    }
+    if (!make_folders(data_home, data_home + "/applications") ||
+        !write_file(entry, tarball_entry(package_entry, program_path))) {
+        message = why("write", entry);
+        return false;
+    }
+    message = "Pellorix is in the desktop's menu: " + entry + " starts " + program_path + ", its icons are in " +
+              data_home + "/icons/hicolor. After moving the Pellorix folder, run --add-to-menu again from there.";
+    return true;
+}
+
+bool remove_from_menu(const std::string& data_home, std::string& message) {
+    std::string entry = menu_entry_file(data_home);
+    int kind = entry_kind(entry);
+    if (kind < 0) {
+        message = not_ours(entry);
+        return false;
+    }
+    std::vector<std::string> gone;
+    if (kind > 0) {
+        if (unlink(entry.c_str()) != 0) {
+            message = why("remove", entry);
+            return false;
+        }
+        gone.push_back(entry);
+    }
+    for (int size : menu_icon_sizes) {
+        std::string icon = menu_icon_file(data_home, size);
+        if (unlink(icon.c_str()) == 0) {
+            gone.push_back(icon);
+        } else if (errno != ENOENT) {
+            message = why("remove", icon);
+            return false;
+        }
+    }
+    // The folders they leave empty, none that still holds anything.
+    for (int size : menu_icon_sizes) {
+        std::string dir = icon_dir(data_home, size);
+        rmdir(dir.c_str());
+        rmdir(dir.substr(0, dir.rfind('/')).c_str());
+    }
+    for (const char* dir : {"/icons/hicolor", "/icons", "/applications"}) rmdir((data_home + dir).c_str());
+    if (gone.empty()) {
+        message = "Pellorix was not in the desktop's menu (there is no " + entry + "): nothing to take away.";
+    } else {
+        message = "Pellorix is out of the desktop's menu: took away";
+        for (const std::string& file : gone) message += "\n  " + file;
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "platform/seams/seams_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/seams/fixed_time.h"
+#include "platform/seams/recording.h"
+#include "platform/seams/trace.h"
+
+namespace {
+std::string resolve(const char* path, const std::string& base) {
+    return path[0] == '/' || base.empty() ? path : base + "/" + path;
+}
+
+[[noreturn]] void refuse(const std::string& why) {
+    std::fprintf(stderr, "pellorix: %s\n", why.c_str());
+    std::exit(2);
+}
+}  // namespace
+
+bool read_fixed_time(const char* text, long long& seconds) {
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    return parse_controller_script(std::string("time ") + text + "\n", "", steps, error) && steps.size() == 1 &&
+           script_fixed_time(steps, seconds);
+}
+
+void start_test_seams(const SeamsAsked& asked, const std::string& base, void (*play)(std::vector<ScriptStep>)) {
+    if (asked.trace) {
+        const std::string path = resolve(asked.trace, base);
+        if (!trace_open(path.c_str())) refuse("can't write the trace " + path);
+    }
+    if (asked.time) {
+        long long seconds = 0;
+        if (!read_fixed_time(asked.time, seconds))
+            refuse(std::string("PELLORIX_TIME takes a count of seconds from 0 to 2147483647, not '") + asked.time +
+                   "'");
+        fix_time(time_t(seconds));
+    }
+    if (asked.script) {
+        std::vector<ScriptStep> steps;
+        std::string message;
+        if (!load_controller_script(resolve(asked.script, base), base, steps, message))
+            refuse("bad controller script: " + message);
+        play(std::move(steps));
+    }
+    if (asked.record) {
+        const std::string path = resolve(asked.record, base);
+        if (!record_open(path)) refuse("can't write the recording " + path);
+    }
+}
