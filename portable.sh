@@ -21,12 +21,13 @@ tools/install_deps.sh mmdebstrap patchelf dpkg-dev binutils
 tools/portable_deps.sh "$arch"
 version=$(tools/version.sh)
 
-# The program, built in the root from this tree's sources.
+# The program, built in the root from this tree's sources: the build's files
+# and every room of cmake/rooms.txt.
 rm -rf "$root/build/pellorix"
 mkdir -p "$root/build/pellorix"
 # desktop/icons: the window's icon is compiled in; desktop/pellorix.desktop:
 # --add-to-menu's entry is built in.
-tar -c CMakeLists.txt cmake startup platform menus game screenshot desktop/icons desktop/pellorix.desktop |
+tar -c CMakeLists.txt cmake desktop/icons desktop/pellorix.desktop $(sed 's/#.*//' cmake/rooms.txt | awk 'NF {print $1}') |
     tar -x -C "$root/build/pellorix"
 # Cross-built, pkg-config looks only at the arm64 packages' files and the prefix's.
 pkg_config=(PKG_CONFIG_PATH=/build/prefix/lib/pkgconfig)

@@ -76,6 +76,15 @@ void in_process_rows(const Timings& t) {
     if (has("game_pass_busy/flip"))
         row("game pass, busy scene, with its flip, every frame new", format("%.1f µs", us("game_pass_busy/flip")),
             share(us("game_pass_busy/flip")), "", "");
+    if (has("recording_check")) {
+        const double check = us("recording_check");
+        const double pass = has("game_pass_busy/flip") ? us("game_pass_busy/flip") : 0;
+        row("a recording's check, once every 60 samples: the busy frame's digest and rand()'s, and its line",
+            format("%.1f µs", check),
+            format("%.2f µs a sample", check / 60) +
+                (pass > 0 ? format(", %.1f %% of a busy game pass with its flip", 100 * check / 60 / pass) : ""),
+            "≤ 5 % of a pass", pass > 0 ? verdict(check / 60 <= 0.05 * pass) : "");
+    }
     struct Menu {
         const char* what;
         const char* name;
@@ -127,6 +136,27 @@ void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {
     };
     cpu("idle on the title menu, dummy video", setup.idle_seconds, p.cpu_idle_dummy, 1);
     cpu("of a game with fire, dummy video", setup.game_seconds, p.cpu_game_dummy, 2);
+    if (p.cpu_game_recorded.all >= 0 && p.cpu_game_dummy.all >= 0)
+        row(format("CPU, %.0f s ", setup.game_seconds) +
+                "of the same game recorded (PELLORIX_RECORD, its checks among them), dummy video",
+            format("%.2f %% of a core", 100 * p.cpu_game_recorded.all),
+            format("%+.2f points beside the game unrecorded", 100 * (p.cpu_game_recorded.all - p.cpu_game_dummy.all)),
+            "", "");
+    if (!p.verify_seconds.empty()) {
+        const double s = quantile(p.verify_seconds, 0.5);
+        const double worst = *std::max_element(p.verify_seconds.begin(), p.verify_seconds.end());
+        row(format("pellorix --verify of that recording, %.1f s of play", p.recorded_play_seconds),
+            format("%.0f× faster than play", p.recorded_play_seconds / s) + format(" (%.2f s, median", s) +
+                format(" of %.0f runs)", double(p.verify_seconds.size())),
+            format("slowest run %.0f×", p.recorded_play_seconds / worst) + ", the banner and start-up included",
+            "≥ 10× faster than play, every run", verdict(p.recorded_play_seconds / worst >= 10));
+    }
+    if (p.corpus_recordings > 0)
+        row(format("pellorix --verify of each of the %.0f recordings of tests/recordings/", double(p.corpus_recordings)),
+            format("%.0f× faster than play", p.corpus_play_seconds / p.corpus_verify_seconds),
+            format("%.1f min of play verified in ", p.corpus_play_seconds / 60) +
+                format("%.1f s", p.corpus_verify_seconds),
+            "≥ 10× faster than play", verdict(p.corpus_play_seconds / p.corpus_verify_seconds >= 10));
     const std::string rounds = format(", median of %.0f rounds", double(p.window_rounds));
     const std::string renderer = "renderer " + p.renderer_game + " (the bare program's: " + p.renderer_floor + ")";
     cpu(("idle on the title menu, window at 2× under Xvfb" + rounds).c_str(), setup.idle_seconds, p.cpu_idle_window,
@@ -225,10 +255,12 @@ int main(int argc, char** argv) {
         setup.floor = WINDOW_FLOOR;
         setup.data = PELLORIX_DATA_DIR;
         setup.work_dir = work + "/runs";
+        setup.corpus = PELLORIX_CORPUS_DIR;
         if (short_runs) {
             setup.idle_seconds = setup.game_seconds = 5;
             setup.pacing_seconds = 15;
             setup.startup_runs = 2;
+            setup.verify_runs = 2;
         }
         figures = run_program_figures(setup);
     }

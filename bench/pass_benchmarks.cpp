@@ -15,6 +15,7 @@
 #include "platform/console/ctrl.h"
 #include "platform/console/display.h"
 #include "platform/host/window.h"
+#include "platform/seams/recording.h"
 
 namespace {
 
@@ -77,6 +78,23 @@ void game_pass_busy(benchmark::State& state, bool on_video) {
     Mix_HaltMusic();
 }
 
+// A recording's check, as the recording takes one every 60 samples: the
+// digests of the busy frame on the screen and of rand()'s state, and its line
+// written into the recording.
+void recording_check(benchmark::State& state) {
+    partie p{};
+    busy_scene(p);
+    draw_frame(p, screens().video);
+    if (!record_open("check_bench.txt")) {
+        state.SkipWithError("the recording can't be written");
+        return;
+    }
+    for (auto _ : state) record_check(state_check_now());
+    record_end(state_check_now());
+    clean_output();
+    Mix_HaltMusic();
+}
+
 enum class Menu { title, world_selection };
 constexpr long menu_passes = 120;
 
@@ -123,6 +141,7 @@ BENCHMARK(floor_memset_memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sdl_fill_and_copy)->Unit(benchmark::kMicrosecond);
 PASS_BENCHMARK(game_pass_busy, no_flip, false);
 PASS_BENCHMARK(game_pass_busy, flip, true);
+BENCHMARK(recording_check)->Unit(benchmark::kMicrosecond);
 PASS_BENCHMARK(menu_pass, title_no_flip, Menu::title, false, false)->UseManualTime()->Iterations(4);
 PASS_BENCHMARK(menu_pass, title_flip_unchanged, Menu::title, true, false)->UseManualTime()->Iterations(4);
 PASS_BENCHMARK(menu_pass, title_flip_changing, Menu::title, true, true)->UseManualTime()->Iterations(4);

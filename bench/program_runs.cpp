@@ -228,11 +228,13 @@ void remove_sandbox(const std::string& dir) {
     std::filesystem::remove_all(dir, ignored);
 }
 
-// Share of a core between two marks of the script.
+// Share of a core between two marks of the script. With keep, the sandbox
+// stays, its name there.
 ProgramFigures::Cpu cpu_share(const ProgramSetup& setup, const std::string& script_middle,
                               const std::string& script_start, const std::vector<std::string>& env, double seconds,
-                              std::string& problems, const char* what) {
+                              std::string& problems, const char* what, std::string* keep = nullptr) {
     std::string dir = sandbox(setup);
+    if (keep) *keep = dir;
     Markers marks(dir);
     std::string script = script_start + "snap marks\n" + script_middle + "snap marks\n1 SELECT\n";
     Running r = launch(dir, script, env);
@@ -253,7 +255,7 @@ ProgramFigures::Cpu cpu_share(const ProgramSetup& setup, const std::string& scri
         }
     }
     Ended e = wait_for(r, 20);
-    remove_sandbox(dir);
+    if (!keep) remove_sandbox(dir);
     if (share.all < 0 || e.status != 0) {
         problems += std::string(what) + ": the run did not reach its marks in time (exit status " +
                     std::to_string(e.status) + "); ";
@@ -455,6 +457,92 @@ void pacing_and_memory(const ProgramSetup& setup, ProgramFigures& f) {
     }
 }
 
+// pellorix --verify FILE in dir, as a player runs it: nothing set for SDL,
+// the result line read. The wall time from start to end, -1 when it did not
+// verify.
+double verify_seconds(const std::string& dir, const std::string& file,
+                      std::string& problems) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    std::vector<std::string> env = environment({});
+    env.erase(std::remove(env.begin(), env.end(), std::string("SDL_AUDIODRIVER=dummy")), env.end());
+    std::vector<char*> envp;
+    for (std::string& kv : env) envp.push_back(kv.data());
+    envp.push_back(nullptr);
+    std::string program = dir + "/pellorix";
+    std::string option = "--verify", path = file;
+    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
+    Running r;
+    r.started_ns = now_ns();
+    r.pid = fork();
+    if (r.pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(out[1], 1);
+        dup2(null, 2);
+        close(out[0]);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) told.append(buffer, size_t(n));
+    close(out[0]);
+    Ended e = wait_for(r, 600);
+    const double seconds = double(now_ns() - r.started_ns) / 1e9;
+    if (e.status != 0 || told.find(": verified: ") == std::string::npos) {
+        problems += "verify: " + file + " did not verify (exit status " + std::to_string(e.status) + ", " + told + "); ";
+        return -1;
+    }
+    return seconds;
+}
+
+long samples_of(const std::string& recording) {
+    long samples = 0;
+    std::istringstream in(recording);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string first;
+        if (words >> first && first.find_first_not_of("0123456789") == std::string::npos)
+            samples += std::atol(first.c_str());
+    }
+    return samples;
+}
+
+// A game recorded, its share of a core measured as the unrecorded game's is,
+// then verified again and again; then every recording of the corpus once.
+void verify_figures(const ProgramSetup& setup, const std::string& game_script, const std::string& game_start,
+                    ProgramFigures& f) {
+    std::string dir;
+    f.cpu_game_recorded = cpu_share(setup, game_script, game_start,
+                                    {"SDL_VIDEODRIVER=dummy", "PELLORIX_RECORD=recording.txt"}, setup.game_seconds,
+                                    f.problems, "game, recorded", &dir);
+    const std::string recording = read_text(dir + "/recording.txt");
+    f.recorded_play_seconds = double(samples_of(recording)) / 60;
+    for (int run = 0; run < setup.verify_runs && f.recorded_play_seconds > 0; ++run) {
+        double s = verify_seconds(dir, "recording.txt", f.problems);
+        if (s < 0) break;
+        f.verify_seconds.push_back(s);
+    }
+    remove_sandbox(dir);
+
+    std::error_code ignored;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(setup.corpus, ignored))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        std::string corpus_dir = sandbox(setup);
+        double s = verify_seconds(corpus_dir, file, f.problems);
+        remove_sandbox(corpus_dir);
+        if (s < 0) continue;
+        ++f.corpus_recordings;
+        f.corpus_verify_seconds += s;
+        f.corpus_play_seconds += double(samples_of(read_text(file))) / 60;
+    }
+}
+
 }  // namespace
 
 ProgramFigures run_program_figures(const ProgramSetup& setup) {
@@ -470,6 +558,8 @@ ProgramFigures run_program_figures(const ProgramSetup& setup) {
                  setup.idle_seconds, setup.game_seconds);
     f.cpu_idle_dummy = cpu_share(setup, idle_middle, "", dummy, setup.idle_seconds, f.problems, "idle, dummy");
     f.cpu_game_dummy = cpu_share(setup, play(game), game_start, dummy, setup.game_seconds, f.problems, "game, dummy");
+    std::fprintf(stderr, "the same game recorded, then verified %d times; the corpus verified\n", setup.verify_runs);
+    verify_figures(setup, play(game), game_start, f);
 
     test_support::Xvfb x;
     if (x.display().empty()) {

@@ -21,6 +21,14 @@ struct ProgramFigures {
     std::vector<double> screenshot_ms;                          // the same, for the passes that took a screenshot
     double rss_early_mb = 0, rss_late_mb = 0, peak_rss_mb = 0;  // 10 s into the game, at its end, peak
     double game_seconds = 0;
+    // A game recorded (its checks among it), then verified: its share of a
+    // core, and the wall time of each --verify of it; the corpus's recordings
+    // verified one after the other.
+    Cpu cpu_game_recorded;
+    double recorded_play_seconds = 0;
+    std::vector<double> verify_seconds;
+    int corpus_recordings = 0;
+    double corpus_play_seconds = 0, corpus_verify_seconds = 0;
     std::string problems;  // what could not be measured, and why
 };
 
@@ -30,9 +38,11 @@ struct ProgramSetup {
     std::string data;      // the data folder
     std::string floor;     // bench/window_floor
     std::string work_dir;  // where the runs get their sandboxes
+    std::string corpus;    // tests/recordings
     double idle_seconds = 20, game_seconds = 20, pacing_seconds = 60;
     int startup_runs = 5;
     int window_rounds = 3;
+    int verify_runs = 5;
 };
 
 ProgramFigures run_program_figures(const ProgramSetup& setup);

@@ -22,6 +22,12 @@ void wait_for_next_tick(uint64_t& last_tick);
 // gives the pacing back.
 using tick_wait = void (*)(uint64_t& last_tick);
 void set_tick_wait(tick_wait wait);
+// The console as fast as the machine goes (pellorix --verify): every tick
+// comes at once after the last, and the thread's delays (the banner's, the
+// pause's SDL_Delay) take no time. A game plays the same, pass for pass.
+// false gives the pacing back.
+void run_unpaced(bool on = true);
+bool unpaced();
 // The clock's own pacing, which each edition's clock keeps in step with what
 // its host shows.
 void pace_to_next_tick(uint64_t& last_tick);

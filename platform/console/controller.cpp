@@ -15,9 +15,11 @@
 #include "platform/host/keyboard.h"
 #include "platform/host/keymap.h"
 #include "platform/console/loadexec.h"
+#include "platform/console/rand.h"
 #include "platform/host/presentation.h"
 #include "platform/seams/recording.h"
 #include "platform/seams/trace.h"
+#include "platform/seams/verification.h"
 
 namespace {
 bool scripted = false;
@@ -25,7 +27,27 @@ bool spectating = false;
 ScriptPlayer script;
 int sampling_mode = PSP_CTRL_MODE_DIGITAL;
 uint64_t last_read_tick = 0;
+// The samples the screens have taken.
+long samples_taken = 0;
+}  // namespace
 
+StateCheck state_check_now() {
+    StateCheck state;
+    state.has_frame = frame_digest(state.frame);
+    const Rand_state r = rand_state_now();
+    uint8_t bytes[sizeof r.words + 8];
+    size_t n = 0;
+    auto put = [&](uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8) bytes[n++] = uint8_t(word >> shift);
+    };
+    for (int32_t word : r.words) put(uint32_t(word));
+    put(uint32_t(r.front));
+    put(uint32_t(r.rear));
+    state.rand = fnv1a_64(bytes, n);
+    return state;
+}
+
+namespace {
 SceCtrlData scripted_sample() {
     SceCtrlData sample{};
     const ScriptStep* action = nullptr;
@@ -33,6 +55,10 @@ SceCtrlData scripted_sample() {
         switch (script_next(script, sample, &action)) {
             case ScriptNext::sample: return sample;
             case ScriptNext::snap: write_snap(action->file); break;
+            case ScriptNext::check:
+                // Played back, a recording checks nothing unless asked.
+                if (verifying()) verify_check(*action, state_check_now());
+                break;
             case ScriptNext::exit_status: std::exit(action->status);
             case ScriptNext::end: sceKernelExitGame(); return sample;  // only when exit to the system came back
         }
@@ -56,7 +82,9 @@ SceCtrlData take_sample() {
     }
     sample.TimeStamp = uint32_t(console_now_us());
     if (sampling_mode != PSP_CTRL_MODE_ANALOG) sample.Lx = sample.Ly = stick_rest;
+    if (record_check_due()) record_check(state_check_now());
     record_sample(sample);
+    ++samples_taken;
     return sample;
 }
 
@@ -75,6 +103,15 @@ void controller_play_script(std::vector<ScriptStep> steps) {
 }
 
 void controller_spectate() { spectating = true; }
+
+int controller_end() {
+    static bool ended = false;
+    if (ended) return -1;
+    ended = true;
+    const StateCheck state = state_check_now();
+    record_end(state);
+    return verifying() ? verify_end(samples_taken, state) : -1;
+}
 
 void pump_events() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

@@ -44,6 +44,11 @@ int32_t rand_next(Rand_state& state) {
     return int32_t(sum >> 1);
 }
 
+Rand_state rand_state_now() {
+    std::lock_guard<std::mutex> hold(lock);
+    return shared;
+}
+
 extern "C" int __wrap_rand(void) {
     std::lock_guard<std::mutex> hold(lock);
     return rand_next(shared);

@@ -15,3 +15,5 @@ struct Rand_state {
 
 Rand_state rand_seeded(unsigned seed);
 int32_t rand_next(Rand_state& state);
+// The shared generator's state as it stands, for a recording's checks.
+Rand_state rand_state_now();

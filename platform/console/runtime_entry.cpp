@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console/argument_block.h"
+#include "platform/console/clock.h"
 #include "platform/host/command_line.h"
 #include "platform/console/controller.h"
 #include "platform/host/edition.h"
@@ -54,12 +55,21 @@ void open_test_seams() {
     asked.trace = getenv("PELLORIX_TRACE");
     asked.time = getenv("PELLORIX_TIME");
     asked.script = getenv("PELLORIX_CONTROLLER");
-    if (!replay_option().empty()) {
+    if (!verify_option().empty()) {
+        asked.script = asked.verify = verify_option().c_str();
+        asked.must_verify = true;
+    } else if (!replay_option().empty()) {
         asked.script = replay_option().c_str();
         controller_spectate();
     }
     asked.record = record_option().empty() ? getenv("PELLORIX_RECORD") : record_option().c_str();
     start_test_seams(asked, current_directory(), controller_play_script);
+    if (asked.verify) {
+        // Headless and as fast as the machine goes: no window, no sound
+        // device, no wait on the clock.
+        run_headless();
+        run_unpaced();
+    }
 }
 }  // namespace
 

@@ -12,6 +12,7 @@ int sceKernelDelayThread(unsigned int delay_us) {
     // The thread has nothing to do but wait (the start-up banner): the first
     // look for a gamepad is made now rather than at the first sample.
     if (SDL_WasInit(SDL_INIT_VIDEO)) gamepad_poll();
+    if (unpaced()) return 0;
     for (uint64_t now = console_now_us(); now < until; now = console_now_us()) sleep_us(until - now);
     return 0;
 }

@@ -2,7 +2,17 @@
 
 namespace {
 tick_wait replaced_wait = nullptr;
+bool without_waits = false;
+
+void next_tick_at_once(uint64_t& last_tick) { ++last_tick; }
 }  // namespace
+
+void run_unpaced(bool on) {
+    without_waits = on;
+    set_tick_wait(on ? next_tick_at_once : nullptr);
+}
+
+bool unpaced() { return without_waits; }
 
 uint64_t tick_time(uint64_t tick) { return tick * 1000000 / ticks_per_second; }
 

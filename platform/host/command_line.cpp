@@ -14,7 +14,7 @@
 #include "platform/host/window.h"
 
 namespace {
-std::string record_file, replay_file;
+std::string record_file, replay_file, verify_file;
 constexpr const char* version_line = "Pellorix " PELLORIX_VERSION;
 
 std::string keys_of(const KeyMap& map, int control) {
@@ -172,6 +172,7 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
     }
     record_file = options.record;
     replay_file = options.replay;
+    verify_file = options.verify;
     bool game_mode = in_game_mode(std::getenv("SteamDeck"), std::getenv("XDG_CURRENT_DESKTOP"));
     want_fullscreen(starts_fullscreen(options.fullscreen, options.window, game_mode));
     if (options.scale) set_window_scale(options.scale);
@@ -180,3 +181,4 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
 
 const std::string& record_option() { return record_file; }
 const std::string& replay_option() { return replay_file; }
+const std::string& verify_option() { return verify_file; }

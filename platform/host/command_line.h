@@ -7,9 +7,10 @@
 // --help or --version, 2 for a wrong option), or -1 to go on.
 int take_command_line(int argc, char** argv, const std::string& program_path);
 
-// The files --record and --replay named, "" when not given.
+// The files --record, --replay and --verify named, "" when not given.
 const std::string& record_option();
 const std::string& replay_option();
+const std::string& verify_option();
 
 // What --help prints for the program at program_path, with the keys in force.
 std::string help_text(const std::string& program_path);

@@ -70,6 +70,30 @@ bool capture_frame(uint32_t* pixels) {
     return true;
 }
 
+uint64_t fnv1a_64(const void* bytes, size_t size, uint64_t hash) {
+    const auto* byte = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ byte[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+bool frame_digest(uint64_t& digest) {
+    // Of no destructor: the last digest is taken in an exit handler.
+    static uint32_t frame[display_buffer_width * display_height];
+    if (!capture_frame(frame)) return false;
+    uint64_t hash = fnv1a_64_start;
+    for (int y = 0; y < display_height; ++y) {
+        const uint32_t* row = frame + size_t(y) * display_buffer_width;
+        for (int x = 0; x < display_width; ++x) {
+            const uint32_t v = row[x];
+            hash = (hash ^ (v & 0xFF)) * 0x100000001b3ull;
+            hash = (hash ^ (v >> 8 & 0xFF)) * 0x100000001b3ull;
+            hash = (hash ^ (v >> 16 & 0xFF)) * 0x100000001b3ull;
+        }
+    }
+    digest = hash;
+    return true;
+}
+
 bool write_snap(const std::string& path) {
     std::vector<uint32_t> frame(size_t(display_buffer_width) * display_height);
     if (!capture_frame(frame.data())) return false;

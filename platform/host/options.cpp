@@ -54,6 +54,15 @@ const Option options_known[] = {
          o.replay = value;
          return std::string();
      }},
+    {"--verify", "", Takes::file, Usage::or_the_last,
+     "play a recording headless, as fast as it goes, compare what\n"
+     "it shows with the checks it holds and say so in one line;\n"
+     "status 0 when all match, 1 when one does not, 2 when FILE\n"
+     "is no whole recording (with --record NEW, record it anew)",
+     [](ConsoleOptions& o, const std::string& value) {
+         o.verify = value;
+         return std::string();
+     }},
     {"--help", "-h", Takes::nothing, Usage::ends,
      "show this and end",
      [](ConsoleOptions& o, const std::string&) {
@@ -104,5 +113,6 @@ std::string parse_options(int argc, char** argv, ConsoleOptions& options) {
         if (option->takes == Takes::file && value.empty()) return name + " needs a file";
         if (std::string wrong = option->take(options, value); !wrong.empty()) return name + " " + wrong;
     }
+    if (!options.verify.empty() && !options.replay.empty()) return "--verify and --replay each play a recording: give one";
     return "";
 }

@@ -15,6 +15,7 @@ struct ConsoleOptions {
     int scale = 0;       // 0 when not given
     std::string record;  // --record FILE: as PELLORIX_RECORD
     std::string replay;  // --replay FILE: watch a recording in the window
+    std::string verify;  // --verify FILE: play a recording headless and compare its checks
 };
 
 // What an option takes: nothing, a whole number, or a file.

@@ -5,6 +5,8 @@
 
 // The window's size in console frames; a scaling the user set wins.
 void set_window_scale(int scale);
+// No window and no sound device, whatever the user set: SDL's dummy drivers.
+void run_headless();
 // The desktop entry's name, without .desktop: the window's X11 class and
 // Wayland app id.
 constexpr const char* desktop_entry_name = "pellorix";

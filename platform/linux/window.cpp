@@ -8,6 +8,11 @@
 
 void set_window_scale(int scale) { setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 0); }
 
+void run_headless() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 void set_desktop_defaults() {
     // Crisp pixels at twice the console's size; pads in the layout the keymap knows.
     // A window no one sees (SDL's dummy driver, for headless runs) stays at the

@@ -144,6 +144,11 @@ std::string tarball_entry(const std::string& package_entry, const std::string& p
 
 bool add_to_menu(const std::string& data_home, const std::string& program_path, const std::string& icons_dir,
                  const std::string& package_entry, std::string& message) {
+    // Without /proc the program knows only how it was started.
+    if (program_path.empty() || program_path[0] != '/') {
+        message = "can't tell where this copy lies (is /proc there?): nothing was put in the menu";
+        return false;
+    }
     if (std::string why_not = unwritable_in_entry(program_path); !why_not.empty()) {
         message = "can't put " + program_path + " in the menu: " + why_not + "; move the Pellorix folder to a plainer name";
         return false;

@@ -66,9 +66,45 @@ std::string resolve(const std::string& path, const std::string& base_dir) {
     return base_dir + "/" + path;
 }
 
+// Exactly 16 hexadecimal digits.
+bool to_digest(const std::string& token, uint64_t& value) {
+    if (token.size() != 16) return false;
+    for (char c : token)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    value = std::strtoull(token.c_str(), nullptr, 16);
+    return true;
+}
+
+// check N frame HEX|- rand HEX, and the same with end.
+bool parse_check(const std::vector<std::string>& words, ScriptStep& step, std::string& reason) {
+    long long samples = 0;
+    const bool no_frame = words.size() == 6 && words[3] == "-";
+    if (words.size() != 6 || !to_number(words[1], 0, 0x7FFFFFFFFFFFLL, samples) || words[2] != "frame" ||
+        (!no_frame && !to_digest(words[3], step.state.frame)) || words[4] != "rand" ||
+        !to_digest(words[5], step.state.rand)) {
+        reason = words[0] + " takes SAMPLES frame DIGEST rand DIGEST, each digest 16 hexadecimal digits";
+        return false;
+    }
+    step.kind = words[0] == "end" ? ScriptStep::end : ScriptStep::check;
+    step.count = long(samples);
+    step.state.has_frame = !no_frame;
+    if (no_frame) step.state.frame = 0;
+    return true;
+}
+
 bool parse_line(const std::vector<std::string>& words, const std::string& base_dir, ScriptStep& step,
                 std::string& reason) {
     const std::string& first = words[0];
+    if (first == "check" || first == "end") return parse_check(words, step, reason);
+    if (first == "version") {
+        if (words.size() != 2) {
+            reason = "version takes one word, the version of Pellorix that made the recording";
+            return false;
+        }
+        step.kind = ScriptStep::version;
+        step.file = words[1];
+        return true;
+    }
     if (first == "snap") {
         if (words.size() != 2) {
             reason = "snap takes one file";
@@ -101,7 +137,7 @@ bool parse_line(const std::vector<std::string>& words, const std::string& base_d
     }
     long long count = 0;
     if (!to_number(first, 1, 100000000, count)) {
-        reason = "expected a sample count, snap, exit or time, found '" + first + "'";
+        reason = "expected a sample count, snap, exit, time, check or end, found '" + first + "'";
         return false;
     }
     if (words.size() != 2 && words.size() != 4) {
@@ -128,6 +164,7 @@ bool parse_line(const std::vector<std::string>& words, const std::string& base_d
 bool parse_controller_script(const std::string& text, const std::string& base_dir, std::vector<ScriptStep>& steps,
                              ScriptError& error) {
     steps.clear();
+    error = ScriptError{};
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -136,6 +173,28 @@ bool parse_controller_script(const std::string& text, const std::string& base_di
         for (std::string w; fields >> w;) words.push_back(w);
         if (words.empty() || words[0][0] == '#') continue;
         ScriptStep step;
+        step.line = number;
+        // The format line comes first: a later format may hold lines this
+        // version can't read, so it is refused before any of them.
+        if (words[0] == "format") {
+            long long format = 0;
+            if (words.size() != 2 || !to_number(words[1], 1, 999999, format)) {
+                error.reason = "format takes one number, the recording's format";
+            } else if (!steps.empty()) {
+                error.reason = "format comes first, before every other line but comments";
+            } else if (format > recording_format) {
+                error.newer_format = int(format);
+                error.reason = "recording format " + std::to_string(format) + " is newer than this Pellorix plays (" +
+                               std::to_string(recording_format) + ")";
+            } else {
+                step.kind = ScriptStep::format;
+                step.status = int(format);
+                steps.push_back(step);
+                continue;
+            }
+            error.line = number;
+            return false;
+        }
         if (!parse_line(words, base_dir, step, error.reason)) {
             error.line = number;
             return false;
@@ -143,6 +202,60 @@ bool parse_controller_script(const std::string& text, const std::string& base_di
         steps.push_back(step);
     }
     return true;
+}
+
+int script_format(const std::vector<ScriptStep>& steps) {
+    return !steps.empty() && steps[0].kind == ScriptStep::format ? steps[0].status : 1;
+}
+
+std::string script_version(const std::vector<ScriptStep>& steps) {
+    std::string version;
+    for (const ScriptStep& step : steps)
+        if (step.kind == ScriptStep::version) version = step.file;
+    return version;
+}
+
+std::string version_note(const std::string& name, const std::vector<ScriptStep>& steps,
+                         const std::string& this_version) {
+    const std::string made_by = script_version(steps);
+    if (made_by.empty() || made_by == this_version) return "";
+    return name + " was recorded by Pellorix " + made_by + "; this is Pellorix " + this_version;
+}
+
+std::string verify_refusal(const std::vector<ScriptStep>& steps) {
+    long samples = 0;
+    const ScriptStep* end = nullptr;
+    bool checks = false;
+    for (const ScriptStep& step : steps) {
+        if (end && (step.kind == ScriptStep::samples || step.kind == ScriptStep::check || step.kind == ScriptStep::end))
+            return "line " + std::to_string(step.line) + " comes after the end line (line " +
+                   std::to_string(end->line) + "): the recording was changed";
+        if (step.kind == ScriptStep::samples) samples += step.count;
+        if (step.kind != ScriptStep::check && step.kind != ScriptStep::end) continue;
+        if (step.count != samples)
+            return "line " + std::to_string(step.line) + " checks sample " + std::to_string(step.count) +
+                   ", but it stands after sample " + std::to_string(samples) + ": the recording was changed";
+        checks = true;
+        if (step.kind == ScriptStep::end) end = &step;
+    }
+    if (steps.empty()) return "is empty: no recording";
+    if (!checks)
+        return script_format(steps) < 2 ? "holds no checks to verify: it is a script or a recording of format 1, "
+                                          "made before recordings held checks"
+                                        : "holds no checks to verify";
+    if (!end) return "is cut short: it has no end line (the run that made it crashed or was killed, or the file was cut)";
+    return "";
+}
+
+std::string check_text(const char* word, long samples, const StateCheck& state) {
+    char text[96];
+    if (state.has_frame)
+        std::snprintf(text, sizeof text, "%s %ld frame %016llx rand %016llx", word, samples,
+                      static_cast<unsigned long long>(state.frame), static_cast<unsigned long long>(state.rand));
+    else
+        std::snprintf(text, sizeof text, "%s %ld frame - rand %016llx", word, samples,
+                      static_cast<unsigned long long>(state.rand));
+    return text;
 }
 
 bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds) {
@@ -166,7 +279,8 @@ bool read_controller_script(std::FILE* in, std::string& text) {
 }
 
 bool load_controller_script(const std::string& path, const std::string& base_dir, std::vector<ScriptStep>& steps,
-                            std::string& message) {
+                            std::string& message, int* newer_format) {
+    if (newer_format) *newer_format = 0;
     const std::string too_large =
         path + ": over " + std::to_string(max_script_bytes >> 20) + " MB, larger than any recording: not read";
     std::string text;
@@ -191,7 +305,14 @@ bool load_controller_script(const std::string& path, const std::string& base_dir
     }
     ScriptError error;
     if (!parse_controller_script(text, base_dir, steps, error)) {
-        message = path + ":" + std::to_string(error.line) + ": " + error.reason;
+        if (error.newer_format) {
+            if (newer_format) *newer_format = error.newer_format;
+            message = path + " is a recording of format " + std::to_string(error.newer_format) +
+                      ", newer than this Pellorix plays (format " + std::to_string(recording_format) +
+                      "): play it with a later version";
+        } else {
+            message = path + ":" + std::to_string(error.line) + ": " + error.reason;
+        }
         return false;
     }
     return true;
@@ -200,15 +321,18 @@ bool load_controller_script(const std::string& path, const std::string& base_dir
 ScriptNext script_next(ScriptPlayer& player, SceCtrlData& sample, const ScriptStep** action) {
     while (player.next < player.steps.size()) {
         const ScriptStep& step = player.steps[player.next];
-        // Fixed for the whole run when the script is loaded.
-        if (step.kind == ScriptStep::fixed_time) {
+        // Fixed for the whole run when the script is loaded, or read then.
+        if (step.kind == ScriptStep::fixed_time || step.kind == ScriptStep::format ||
+            step.kind == ScriptStep::version || step.kind == ScriptStep::end) {
             ++player.next;
             continue;
         }
         if (step.kind != ScriptStep::samples) {
             ++player.next;
             *action = &step;
-            return step.kind == ScriptStep::snap ? ScriptNext::snap : ScriptNext::exit_status;
+            return step.kind == ScriptStep::snap        ? ScriptNext::snap
+                   : step.kind == ScriptStep::check     ? ScriptNext::check
+                                                        : ScriptNext::exit_status;
         }
         if (player.used < step.count) {
             ++player.used;

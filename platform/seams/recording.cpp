@@ -18,6 +18,9 @@ int record_fd = -1;
 // (a Windows one started from Explorer) tells stderr.txt instead.
 int error_fd = -1;
 std::string record_path;
+// The samples recorded so far, and how many of them the last check covered.
+long recorded = 0;
+long checked = 0;
 // The line being counted: its place in the file, and what it repeats.
 off_t line_at = 0;
 long line_count = 0;
@@ -104,16 +107,43 @@ bool record_open(const std::string& path) {
     record_path = path;
     error_fd = dup(STDERR_FILENO);
     line_count = 0;
+    recorded = checked = 0;
     // The run's time, fixed from here on, seeds every game of the replay alike.
     time_t now = time(nullptr);
     fix_time(now);
-    return write_all("# Pellorix recording: play it back with PELLORIX_CONTROLLER=FILE\ntime " +
-                         std::to_string(static_cast<long long>(now)) + "\n",
-                     0);
+    return write_all(
+        "# Pellorix recording: watch it with pellorix --replay FILE, check it with pellorix --verify FILE\n"
+        "format " +
+            std::to_string(recording_format) + "\nversion " PELLORIX_VERSION "\ntime " +
+            std::to_string(static_cast<long long>(now)) + "\n",
+        0);
+}
+
+bool record_check_due() { return record_fd >= 0 && recorded > checked && recorded % check_interval == 0; }
+
+namespace {
+void append_line(const std::string& line) {
+    stop_on_failure(write_all(line + "\n", lseek(record_fd, 0, SEEK_END)));
+    // The next sample starts a line of its own, after this one.
+    line_count = 0;
+}
+}  // namespace
+
+void record_check(const StateCheck& state) {
+    if (record_fd < 0) return;
+    checked = recorded;
+    append_line(check_text("check", recorded, state));
+}
+
+void record_end(const StateCheck& state) {
+    if (record_fd < 0) return;
+    append_line(check_text("end", recorded, state));
+    close_recording();
 }
 
 void record_sample(const SceCtrlData& sample) {
     if (record_fd < 0) return;
+    ++recorded;
     if (line_count > 0 && line_count < max_count && sample.Buttons == line_buttons && sample.Lx == line_lx &&
         sample.Ly == line_ly) {
         ++line_count;

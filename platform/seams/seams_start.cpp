@@ -7,6 +7,7 @@
 #include "platform/seams/fixed_time.h"
 #include "platform/seams/recording.h"
 #include "platform/seams/trace.h"
+#include "platform/seams/verification.h"
 
 namespace {
 std::string resolve(const char* path, const std::string& base) {
@@ -41,8 +42,16 @@ void start_test_seams(const SeamsAsked& asked, const std::string& base, void (*p
     if (asked.script) {
         std::vector<ScriptStep> steps;
         std::string message;
-        if (!load_controller_script(resolve(asked.script, base), base, steps, message))
-            refuse("bad controller script: " + message);
+        int newer = 0;
+        if (!load_controller_script(resolve(asked.script, base), base, steps, message, &newer))
+            refuse(newer ? message : "bad controller script: " + message);
+        const char* name = asked.verify ? asked.verify : asked.script;
+        const std::string note = version_note(name, steps, PELLORIX_VERSION);
+        if (!note.empty()) std::fprintf(stderr, "pellorix: %s\n", note.c_str());
+        if (asked.verify && !verify_start(name, steps, message)) {
+            if (asked.must_verify) refuse(std::string(name) + " " + message);
+            std::fprintf(stderr, "pellorix: not verified: %s %s\n", name, message.c_str());
+        }
         play(std::move(steps));
     }
     if (asked.record) {

@@ -12,6 +12,12 @@ struct SeamsAsked {
     const char* time = nullptr;    // PELLORIX_TIME: seconds, time() for the whole run
     const char* script = nullptr;  // PELLORIX_CONTROLLER, or --replay
     const char* record = nullptr;  // PELLORIX_RECORD, or --record
+    // --verify's file, or the name the page gives the recording it plays
+    // (PELLORIX_VERIFY): the script is verified as it plays, the result told
+    // under this name. A recording that can't be verified is refused when
+    // must_verify, else told and played all the same.
+    const char* verify = nullptr;
+    bool must_verify = false;
 };
 
 // Opens the trace, fixes the time, loads the script and hands it to play

@@ -108,10 +108,16 @@
   }
 
   let playing = '';
+  // What the game said of the recording it verified: its one line of result,
+  // and a line before it when another version made it or there was nothing to verify.
+  let verdict = '';
+  let note = '';
   function play(name, text) {
     playing = name;
     FS.writeFile(playPath, text);
     ENV.PELLORIX_CONTROLLER = playPath;
+    // The recording's checks are compared as it plays; the result names it.
+    ENV.PELLORIX_VERIFY = name;
     say('Playing the recording ' + name + '.');
   }
 
@@ -149,19 +155,41 @@
   const printErr = Module.printErr;
   Module.printErr = text => {
     const bad = /^pellorix: bad controller script: [^:]*:(\d+): (.*)$/.exec(text);
+    const newer = /^pellorix: \/replay\.txt is a recording of format (\d+), newer than this Pellorix plays \(format (\d+)\)/.exec(text);
     if (bad) {
       const reason = bad[2].length > 120 ? bad[2].slice(0, 120) + '\u2026' : bad[2];
       refuse(playing + ' is not a recording the game can play (line ' + bad[1] + ': ' + reason + ').');
+    } else if (newer) {
+      refuse(playing + ' is a recording of format ' + newer[1] + ', newer than this page plays (format ' + newer[2] +
+        '): play it with a later version.');
+    } else if (/^pellorix: (not verified: |.* was recorded by Pellorix )/.test(text)) {
+      note = text.replace(/^pellorix: (not verified: )?/, '');
+      say(status.textContent + ' ' + note + '.');
     } else if (/^pellorix: (bad controller script|can't write the recording)/.test(text)) {
       say(text.replace(/^pellorix: /, ''));
     }
     if (printErr) printErr(text);
+  };
+  // And what it found on its standard output, as --verify says it.
+  const print = Module.print;
+  Module.print = text => {
+    if (playing && (text.startsWith(playing + ': verified: ') || text.startsWith(playing + ': diverged '))) verdict = text;
+    if (print) print(text);
   };
   const onExit = Module.onExit;
   Module.onExit = code => {
     // The reason a recording was refused stays in view.
     if (refused) return;
     if (onExit) onExit(code);
+    if (playing) {
+      // Said over the picture, where the player looks, as the replay ends.
+      const result = verdict.startsWith(playing + ': verified: ')
+        ? 'The replay matched the recording: ' + verdict.slice(playing.length + ': verified: '.length) + '.'
+        : verdict ? 'The replay diverged from the recording ' + verdict.slice(playing.length + ': diverged '.length) + '.'
+          : 'The recording ' + playing + ' was played' + (note ? ' (' + note + ')' : '') + '.';
+      document.getElementById('ended-text').textContent = 'Pellorix has ended. ' + result;
+    }
     if (recording) say(status.textContent.replace(/ ?Recording this run\.$/, '') + ' The recording is complete: download it above.');
+    if (playing) say(status.textContent + ' ' + document.getElementById('ended-text').textContent.replace(/^Pellorix has ended\. /, ''));
   };
 })();

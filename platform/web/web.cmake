@@ -6,12 +6,6 @@ set(web_stand_ins audio_open.cpp blit.cpp clock.cpp display_watch.cpp fullscreen
 set(web_deps ${CMAKE_BINARY_DIR}/deps CACHE PATH "zlib and libpng built for the browser")
 set(web_site ${CMAKE_BINARY_DIR}/site)
 
-pellorix_edition_sources(web_sources DIR ${CMAKE_SOURCE_DIR}/platform/web STAND_INS ${web_stand_ins})
-add_executable(pellorix ${web_sources})
-target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${web_deps}/include)
-target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}")
-set_target_properties(pellorix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site})
-target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/libz.a)
 # Emscripten's SDL puts the frames on the page's canvas and its mixer plays
 # through the browser's Web Audio, which decodes the sounds and the music of
 # data/ as the game loads them (the page's noAudioDecoding); the game decodes
@@ -19,13 +13,16 @@ target_link_libraries(pellorix PRIVATE ${web_deps}/lib/libpng.a ${web_deps}/lib/
 # Every wait of the console layer is an emscripten_sleep or the wait for an
 # animation frame (an import of its own), which ASYNCIFY turns
 # into a return to the browser.
-target_link_options(pellorix PRIVATE
-  "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=['next_animation_frame_ms']" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,ENV"
-  "SHELL:--extern-pre-js ${CMAKE_SOURCE_DIR}/platform/web/eager_compile.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins")
-pellorix_link_wraps(pellorix PRIVATE web)
-set_property(TARGET pellorix APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/eager_compile.js)
+pellorix_game(ROOM platform/web STAND_INS ${web_stand_ins} WRAPS web
+  INCLUDES ${web_deps}/include
+  LIBRARIES ${web_deps}/lib/libpng.a ${web_deps}/lib/libz.a
+  PROGRAM_LINK_OPTIONS
+    "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IMPORTS=['next_animation_frame_ms']" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=FS,ENV"
+    "SHELL:--extern-pre-js ${CMAKE_SOURCE_DIR}/platform/web/eager_compile.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "--use-preload-plugins"
+  PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_site}
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/eager_compile.js)
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${web_site}/index.html COPYONLY)
 # Recordings played and made in the page.
 configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js COPYONLY)

@@ -25,6 +25,11 @@ int screen_dpi() {
 
 void set_window_scale(int factor) { scale = factor; }
 
+void run_headless() {
+    _putenv_s("SDL_VIDEODRIVER", "dummy");
+    _putenv_s("SDL_AUDIODRIVER", "dummy");
+}
+
 // SDL 1.2 shows a mode at its own size: the scaling is the console layer's
 // (platform/windows/presentation.cpp). A window no one sees (SDL's dummy
 // driver, for headless runs) stays at the console's size.

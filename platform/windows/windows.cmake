@@ -1,11 +1,10 @@
 # The Windows edition: the same screens, game and screenshot code, with these
 # files of platform/windows standing in for the game's files of the same name
-# (start-up, host or seams); the room's other sources are its own.
+# (start-up, host or seams); the room's other sources are its own, and the
+# pictures load through platform/sdl_image/.
 set(windows_stand_ins display_watch.cpp fixed_time.cpp game_folder.cpp gamepad.cpp null_device.cpp presentation.cpp
   process_entry.cpp sdl_blit.cpp user_dirs.cpp window.cpp window_icon.cpp)
 set(windows_deps ${CMAKE_SOURCE_DIR}/build-win/deps CACHE PATH "the libraries built by tools/windows_deps.sh")
-
-pellorix_edition_sources(windows_sources DIR ${CMAKE_SOURCE_DIR}/platform/windows STAND_INS ${windows_stand_ins})
 
 # The icon, made from the desktop's, the version and the manifest (DPI awareness),
 # compiled by windres on their own: the program's compile options are not its.
@@ -38,30 +37,25 @@ set(winpthread_dir ${CMAKE_BINARY_DIR}/winpthread)
 file(COPY ${system_winpthread} DESTINATION ${winpthread_dir})
 execute_process(COMMAND ${CMAKE_AR} d ${winpthread_dir}/libwinpthread.a version.o)
 
-add_executable(pellorix WIN32 ${windows_sources} ${resources})
-set_target_properties(pellorix PROPERTIES OUTPUT_NAME Pellorix)
-target_include_directories(pellorix PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
-  ${windows_deps}/include/SDL ${windows_deps}/include)
 # SDL 1.2's SDL_main.h would rename main for its own WinMain: the process entry is ours.
 # The C runtime's few POSIX gaps (pwrite, readlink of /proc/self/exe, O_CLOEXEC)
-# are filled in platform/windows/posix.h.
-target_compile_definitions(pellorix PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" _SDL_main_h
-  O_CLOEXEC=_O_NOINHERIT)
-# GCC 12 warns of overlapping copies in std::string's appends that cannot overlap.
-target_compile_options(pellorix PRIVATE -Wno-restrict)
-target_compile_options(pellorix PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h)
-target_link_directories(pellorix PRIVATE ${winpthread_dir} ${windows_deps}/lib)
-# The C++ run time and the POSIX threads are linked in, so the program needs no
-# DLL of the compiler's.
-target_link_libraries(pellorix PRIVATE SDL_mixer SDL png z gdi32 user32 -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
-target_link_options(pellorix PRIVATE -static-libgcc -static-libstdc++)
-pellorix_link_wraps(pellorix PRIVATE windows)
-target_link_options(pellorix PRIVATE "LINKER:--undefined=module_info")
+# are filled in platform/windows/posix.h. GCC 12 warns of overlapping copies in
+# std::string's appends that cannot overlap. The C++ run time and the POSIX
+# threads are linked in, so the program needs no DLL of the compiler's.
+pellorix_game(ROOM platform/windows STAND_INS ${windows_stand_ins} WRAPS windows USES platform/sdl_image WIN32
+  INCLUDES ${windows_deps}/include/SDL ${windows_deps}/include
+  DEFINITIONS _SDL_main_h O_CLOEXEC=_O_NOINHERIT
+  COMPILE_OPTIONS -Wno-restrict "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h"
+  LINK_DIRECTORIES ${winpthread_dir} ${windows_deps}/lib
+  LIBRARIES SDL_mixer SDL png z gdi32 user32 -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic
+  LINK_OPTIONS -static-libgcc -static-libstdc++
+  PROGRAM_SOURCES ${resources}
+  PROPERTIES OUTPUT_NAME Pellorix)
 
 # What the loader makes of a picture, for tests/windows/run.sh to compare with SDL_image's.
 add_executable(picture_dump EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/windows/picture_dump.cpp
-  ${CMAKE_SOURCE_DIR}/platform/windows/image_load.cpp)
-target_include_directories(picture_dump PRIVATE ${CMAKE_SOURCE_DIR}/platform/windows/include
+  ${CMAKE_SOURCE_DIR}/platform/sdl_image/image_load.cpp)
+target_include_directories(picture_dump PRIVATE ${CMAKE_SOURCE_DIR}/platform/sdl_image/include
   ${windows_deps}/include/SDL ${windows_deps}/include)
 target_compile_definitions(picture_dump PRIVATE _SDL_main_h)
 target_link_directories(picture_dump PRIVATE ${windows_deps}/lib)

@@ -6,4 +6,5 @@ set(edition_wraps
   SDL_GetVideoSurface             # the frame the screens draw into, which each flip scales
   SDL_Flip SDL_SetVideoMode       # no present of an unchanged frame; a new mode starts black
   SDL_UpperBlit SDL_FillRect      # the screens' blits and fills in their own layout
+  SDL_Delay                       # the pause's delays, none in an unpaced run (--verify)
   Mix_OpenAudio)                  # the trace names the sound device as opened

@@ -41,6 +41,7 @@ using set_color_key_call = wrap_type<decltype(SDL_SetColorKey)>;
 using set_alpha_call = wrap_type<decltype(SDL_SetAlpha)>;
 using free_surface_call = wrap_type<decltype(SDL_FreeSurface)>;
 using img_load_call = wrap_type<decltype(IMG_Load)>;
+using delay_call = wrap_type<decltype(SDL_Delay)>;
 using mix_open_audio_call = wrap_type<decltype(Mix_OpenAudio)>;
 using create_rgb_surface_call = wrap_type<decltype(SDL_CreateRGBSurface)>;
 using lock_surface_call = wrap_type<decltype(SDL_LockSurface)>;
@@ -70,6 +71,8 @@ set_color_key_call __wrap_SDL_SetColorKey, __real_SDL_SetColorKey;
 set_alpha_call __wrap_SDL_SetAlpha, __real_SDL_SetAlpha;
 free_surface_call __wrap_SDL_FreeSurface, __real_SDL_FreeSurface;
 img_load_call __wrap_IMG_Load, __real_IMG_Load;
+// The pause's delays, none when the console runs unpaced (platform/console/sleep.cpp).
+delay_call __wrap_SDL_Delay, __real_SDL_Delay;
 // The trace's line on the sound device as opened (platform/seams/audio_open.cpp).
 mix_open_audio_call __wrap_Mix_OpenAudio, __real_Mix_OpenAudio;
 create_rgb_surface_call __wrap_SDL_CreateRGBSurface, __real_SDL_CreateRGBSurface;

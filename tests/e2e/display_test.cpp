@@ -44,7 +44,11 @@ TEST(NoDisplay, IsRefusedUnlessSdlVideoDriverAsksForOneThatDrawsNowhere) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.video_driver ? c.video_driver : "(unset)");
-        Options options{.script = "10 -\n1 SELECT\n", .env = {"DISPLAY", "WAYLAND_DISPLAY"}};
+        // The offscreen driver renders through EGL unless told otherwise, as slow
+        // under the sanitizers as a real window's GL driver.
+        Options options{.script = "10 -\n1 SELECT\n",
+                        .env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_RENDER_DRIVER=software",
+                                "ASAN_OPTIONS=fast_unwind_on_malloc=1"}};
         options.env.push_back(c.video_driver ? std::string("SDL_VIDEODRIVER=") + c.video_driver : "SDL_VIDEODRIVER");
         ProgramRun run = run_pellorix(options);
         if (c.refused) {

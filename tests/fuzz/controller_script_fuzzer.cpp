@@ -27,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.reason.empty()) broken("a refusal without a reason");
         return 0;
     }
+    // What --verify would say of it: a reason, or nothing when it can be verified.
+    const std::string refusal = verify_refusal(steps);
+    if (refusal.empty() && (steps.empty() || steps.back().kind == ScriptStep::samples))
+        broken("verifiable, yet it ends with no end line");
+    if (script_format(steps) < 1 || script_format(steps) > recording_format) broken("a format out of range");
     long long seconds = 0;
     if (script_fixed_time(steps, seconds) && (seconds < 0 || seconds > 0x7FFFFFFFLL)) broken("time out of range");
     long long samples = 0;
@@ -52,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         }
         if (next == ScriptNext::sample) ++played;
-        if ((next == ScriptNext::snap || next == ScriptNext::exit_status) && !action) broken("an action with no step");
+        if ((next == ScriptNext::snap || next == ScriptNext::exit_status || next == ScriptNext::check) && !action)
+            broken("an action with no step");
+        if (next == ScriptNext::check && action->kind != ScriptStep::check) broken("a check that is no check line");
     }
     broken("the player never reached the end");
 }

@@ -2,7 +2,8 @@
 # The build's own rules, each tried where it must refuse: an edition's stand-in
 # that replaces no file or more than one, a file of an edition's own named
 # like a game file, a wrap prototype unlike the library's, a wrap list naming
-# a call the wraps' header does not declare, and link-time optimisation.
+# a call the wraps' header does not declare, an edition's program built from
+# another edition's files, and link-time optimisation.
 # Usage: build_rules_test.sh SOURCE_DIR CXX
 set -uo pipefail
 source_dir=$(realpath "$1")
@@ -61,6 +62,33 @@ for refusal in "${refusals[@]}"; do
         fail "$name: the configure did not say \"$said\": $out"
     fi
     for file in $files; do rm -f "$tree/$file"; done
+done
+
+# --- one edition's files are not another's ------------------------------------
+game=$scratch/game
+mkdir -p "$game"
+cat >"$game/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.16)
+project(one_game NONE)
+include($source_dir/cmake/editions.cmake)
+include($source_dir/cmake/wraps.cmake)
+pellorix_game(ROOM platform/windows WRAPS windows \${game_arguments})
+EOF
+# NAME|pellorix_game's arguments|what the configure must say
+game_refusals=(
+    "an include folder of another edition|INCLUDES;$game/platform/web/include|$game/platform/web/include is another edition's (platform/web)"
+    "a source of another edition|PROGRAM_SOURCES;$game/platform/web/blit.cpp|$game/platform/web/blit.cpp is another edition's (platform/web)"
+    "another edition's room used as a shared one|USES;platform/web|platform/web is no shared room"
+    "a room that is no edition's|ROOM;platform/host|platform/host is no edition's room"
+)
+for refusal in "${game_refusals[@]}"; do
+    IFS='|' read -r name arguments said <<<"$refusal"
+    rm -rf "$game/build"
+    if out=$(cmake -S "$game" -B "$game/build" "-Dgame_arguments=$arguments" 2>&1); then
+        fail "$name: the configure went through"
+    elif ! grep -qF "$said" <<<"$(tr -d '\n' <<<"$out" | tr -s ' ')"; then
+        fail "$name: the configure did not say \"$said\": $out"
+    fi
 done
 
 # --- the wraps' prototypes ----------------------------------------------------

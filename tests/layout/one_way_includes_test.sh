@@ -5,6 +5,7 @@
 # Usage: one_way_includes_test.sh [CHECK]
 set -uo pipefail
 check=${1:-$(dirname "$0")/one_way_includes.sh}
+rooms_file=$(realpath "$(dirname "$0")/../../cmake/rooms.txt")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -12,7 +13,8 @@ failures=0
 # A tree whose includes all run one way, relative includes among them.
 good_tree() {
     local root=$1
-    mkdir -p "$root"/{menus,game,screenshot,startup,platform/{console,host,linux,seams,wraps,web}}
+    mkdir -p "$root"/{cmake,menus,game,screenshot,startup,platform/{console,host,linux,seams,wraps,web,windows,sdl_image}}
+    cp "$rooms_file" "$root/cmake/rooms.txt"
     echo '#include "platform/console/ctrl.h"' >"$root/game/controls.cpp"
     echo '#include "jeu.h"' >>"$root/game/controls.cpp"
     echo '#pragma once' >"$root/game/jeu.h"
@@ -30,6 +32,9 @@ good_tree() {
     printf '#include "../host/gamepad.h"\n#include "platform/console/ctrl.h"\n' >"$root/platform/linux/gamepad.cpp"
     printf '#include "platform/host/gamepad.h"\n#include "touch.h"\n' >"$root/platform/web/gamepad.cpp"
     echo '#pragma once' >"$root/platform/web/touch.h"
+    printf '#include "platform/sdl_image/loader.h"\n#include "platform/host/gamepad.h"\n' >"$root/platform/windows/gamepad.cpp"
+    printf '#include "loader.h"\n' >"$root/platform/sdl_image/loader.cpp"
+    echo '#pragma once' >"$root/platform/sdl_image/loader.h"
     echo '#include <SDL.h>' >"$root/platform/seams/trace.cpp"
 }
 
@@ -47,6 +52,9 @@ bad_cases=(
     "host includes a console service|platform/seams/trace.cpp|#include \"platform/console/debug_font.h\"|platform/console/debug_font.h"
     "stand-in for a console file keeps the console's arrows|platform/web/debug_font.cpp|#include \"platform/host/blit_clip.h\"|platform/host/blit_clip.h"
     "host includes an edition's file|platform/linux/gamepad.cpp|#include \"platform/web/touch.h\"|platform/web/touch.h"
+    "an edition includes another's file|platform/windows/gamepad.cpp|#include \"platform/web/touch.h\"|platform/web/touch.h"
+    "host includes a shared room's file|platform/linux/gamepad.cpp|#include \"platform/sdl_image/loader.h\"|platform/sdl_image/loader.h"
+    "a shared room includes an edition's file|platform/sdl_image/loader.cpp|#include \"platform/web/touch.h\"|platform/web/touch.h"
 )
 
 mkdir "$scratch/good"
@@ -82,6 +90,18 @@ good_tree "$root"
 echo '#include "platform/console/ctrl.h"' >"$root/platform/psp_main.cpp"
 if out=$("$check" "$root" 2>&1) || ! grep -q "platform/psp_main.cpp" <<<"$out"; then
     echo "FAIL: a source file directly in platform/ is not refused by name:"
+    echo "$out"
+    failures=$((failures + 1))
+fi
+
+# A folder of platform/ that is no room of the list.
+root=$scratch/unlisted
+mkdir "$root"
+good_tree "$root"
+mkdir "$root/platform/psp"
+echo '#include "platform/console/ctrl.h"' >"$root/platform/psp/ctrl.cpp"
+if out=$("$check" "$root" 2>&1) || ! grep -qxF "not a room of cmake/rooms.txt: platform/psp" <<<"$out"; then
+    echo "FAIL: a folder of platform/ off the list of rooms is not refused by name:"
     echo "$out"
     failures=$((failures + 1))
 fi

@@ -135,7 +135,7 @@ check "tools/glibc_dl_compat.py: a library built for glibc 2.34's dlopen runs on
 linux_game() {
     [ -d "$work/linux_game" ] && return 0
     linux_copy linux_game
-    cp tests/windows/full_game.txt "$work/linux_game/script.txt"
+    cp tests/support/full_game.txt "$work/linux_game/script.txt"
     (cd "$work/linux_game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt timeout 120 ./pellorix >/dev/null 2>&1)
     local s=$?
@@ -156,7 +156,7 @@ nothing_missing() {
 game_in_root() {
     local suite=$1 dir=$roots/$1/tmp/run
     make_root "$suite" && linux_game || return 1
-    cp tests/windows/full_game.txt "$dir/script.txt"
+    cp tests/support/full_game.txt "$dir/script.txt"
     # Started from elsewhere: the program works in its own, writable, folder.
     in_root "$suite" /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt \
@@ -172,7 +172,7 @@ game_in_root() {
 read_only_in_root() {
     local suite=$1 dir=$roots/$1/tmp/run
     make_root "$suite" || return 1
-    cp tests/windows/full_game.txt "$dir/script.txt"
+    cp tests/support/full_game.txt "$dir/script.txt"
     chmod 644 "$dir/script.txt"
     rm -rf "$dir/home"
     chroot --userspec=65534:65534 "$roots/$suite" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run/home \
@@ -217,7 +217,7 @@ check "on a system with SDL of its own, the tarball's libraries are loaded, SDL2
 sound() {
     unpack sound
     local dir=$work/sound/Pellorix
-    cp tests/windows/full_game.txt "$dir/script.txt"
+    cp tests/support/full_game.txt "$dir/script.txt"
     (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw \
         PELLORIX_CONTROLLER=script.txt timeout 120 ./pellorix >/dev/null 2>&1) || return 1
     python3 tests/support/sound_heard.py "$dir/sound.raw"
@@ -253,7 +253,7 @@ on_xvfb() {
     if [ -n "$id" ]; then
         sleep 0.5
         DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
-            python3 tests/windows/window_matches_snap.py "$dir/window.xwd" "$dir/title.ppm" && ok=0
+            python3 tests/support/window_matches_snap.py "$dir/window.xwd" "$dir/title.ppm" && ok=0
     else
         echo "  no window named Pellorix"
     fi

@@ -16,7 +16,8 @@ if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2
 else
     files=$(find . -type f ! -path './build*' ! -path './.git/*' ! -path './data/*' | sed 's|^\./||')
 fi
-found=$(grep -nIE "$pattern" $(grep -vE '(^|/)CMakeLists\.txt$|\.md$' <<<"$files") /dev/null || true)
+# The corpus's recordings name the version that made them, which is not this one's to follow.
+found=$(grep -nIE "$pattern" $(grep -vE '(^|/)CMakeLists\.txt$|\.md$|^tests/recordings/.*\.txt$' <<<"$files") /dev/null || true)
 # CMakeLists.txt files other than the top one may not write it either.
 found+=$(grep -nIE "$pattern" $(grep -E '.+/CMakeLists\.txt$' <<<"$files") /dev/null || true)
 if [ -n "$found" ]; then

@@ -194,6 +194,13 @@ TEST_F(MenuFolders, WritesNothingForANameNoEntryHolds) {
     EXPECT_FALSE(file_exists(data_home));
 }
 
+TEST_F(MenuFolders, WritesNothingForAPathNotWhole) {
+    std::string message;
+    EXPECT_FALSE(add_to_menu(data_home, "Pellorix/pellorix", icons, package_entry, message));
+    EXPECT_EQ(message, "can't tell where this copy lies (is /proc there?): nothing was put in the menu");
+    EXPECT_FALSE(file_exists(data_home));
+}
+
 TEST_F(MenuFolders, WritesNothingWithoutTheIcons) {
     std::string message;
     remove_tree(icons);

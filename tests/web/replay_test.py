@@ -137,9 +137,21 @@ def main():
         check(pause_at is not None and pause_at in got and got[pause_at] == wanted.get(pause_at),
               f"the pause (sample {pause_at}) equals the desktop's, with the game beneath it")
 
+        told = tools.evaluate("document.getElementById('ended-text').textContent")
+        checks = sum(1 for line in recording.splitlines() if line.startswith(("check ", "end ")))
+        samples = recording.splitlines()[-1].split()[1]
+        check(f"The replay matched the recording: all {checks} checks matched, over {samples} samples." in (told or ""),
+              f"the page verified the replay and says so at the end ({told!r})")
+
         page_recording = tools.evaluate("new TextDecoder().decode(FS.readFile('/recording.txt'))")
         check(page_recording == recording,
               "the page's recording of the replay equals the desktop's recording: it ended where that run ended")
+        with open(os.path.join(work, "desktop", "page.txt"), "w") as f:
+            f.write(page_recording)
+        verified = subprocess.run([os.path.join(work, "desktop", "pellorix"), "--verify", "page.txt"],
+                                  cwd=os.path.join(work, "desktop"), capture_output=True, text=True, timeout=120)
+        check(verified.returncode == 0 and "page.txt: verified: all " in verified.stdout,
+              f"the page's recording, with its checks, verifies on the desktop ({verified.stdout.strip()!r})")
         shots = tools.evaluate("FS.readdir('/').filter(n => n.startsWith('screenshot.'))")
         desk_shots = sorted(n for n in os.listdir(os.path.join(work, "desktop")) if n.startswith("screenshot."))
         check(bool(shots) and set(shots) <= set(desk_shots),
@@ -175,6 +187,27 @@ def main():
         played = tools.evaluate("document.getElementById('recording-status').textContent")
         check(bool(ended) and set(ended) == set(shots) and "picked.txt" in (played or "") and "complete" in played,
               f"a recording picked as a file plays to its end in the page ({played!r}, screenshots {ended})")
+        check("The replay matched the recording: all " in (played or ""),
+              f"the page verified the recording picked as a file ({played!r})")
+
+        # One sample changed: the page says at the end where the replay diverged.
+        lines = recording.splitlines()
+        moved = next(i for i, line in enumerate(lines) if re.match(r"^\s*\d+ - (0|255) ", line))
+        lines[moved] = re.sub(r" - (0|255) ", lambda m: " - %d " % (255 - int(m.group(1))), lines[moved], count=1)
+        with open(os.path.join(served, "changed.txt"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        tools.call("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/index.html?replay=changed.txt")
+        told = None
+        deadline = time.time() + 120
+        while time.time() < deadline and not told:
+            time.sleep(0.2)
+            try:
+                told = tools.evaluate("getComputedStyle(document.getElementById('ended')).display !== 'none' && "
+                                      "document.getElementById('ended-text').textContent")
+            except RuntimeError:
+                pass
+        check(bool(told) and "The replay diverged from the recording at sample " in told,
+              f"a recording with a sample changed: the page says where the replay diverged ({told!r})")
     finally:
         bt.stop(browser, server, work)
     return bt.verdict("replay")

@@ -102,8 +102,8 @@ check "the zip holds the program, exactly the DLLs it needs, data/, README.txt a
 full_game() {
     unpack win_game
     linux_copy linux_game
-    cp tests/windows/full_game.txt "$work/win_game/script.txt"
-    cp tests/windows/full_game.txt "$work/linux_game/script.txt"
+    cp tests/support/full_game.txt "$work/win_game/script.txt"
+    cp tests/support/full_game.txt "$work/linux_game/script.txt"
     PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt play_windows win_game
     local windows_status=$status
     PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt play_linux linux_game
@@ -117,7 +117,7 @@ check "a full game plays to SELECT with status 0, its snaps, screenshot, trace a
 # 3. Another time line, other enemies: time() is the script's on Windows too.
 other_time() {
     unpack win_time
-    sed 's/^time 1700000000$/time 1600000000/' tests/windows/full_game.txt >"$work/win_time/script.txt"
+    sed 's/^time 1700000000$/time 1600000000/' tests/support/full_game.txt >"$work/win_time/script.txt"
     PELLORIX_CONTROLLER=script.txt play_windows win_time
     [ "$status" -eq 0 ] || return 1
     local frame
@@ -132,7 +132,7 @@ check "another time line starts the enemies elsewhere" other_time
 # sound, which must not be silence.
 sound() {
     unpack win_sound
-    cp tests/windows/full_game.txt "$work/win_sound/script.txt"
+    cp tests/support/full_game.txt "$work/win_sound/script.txt"
     (cd "$work/win_sound" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw \
         PELLORIX_CONTROLLER=script.txt timeout 120 wine Pellorix.exe)
     [ $? -eq 0 ] || return 1
@@ -179,7 +179,7 @@ broken_data() {
         head -c 3000 data/tarvonel/vaisseaux.png >"$work/$dir/data/tarvonel/vaisseaux.png"
         head -c 20000 data/vie1.bmp >"$work/$dir/data/vie1.bmp"
         rm "$work/$dir/data/selecteur.bmp"
-        cp tests/windows/full_game.txt "$work/$dir/script.txt"
+        cp tests/support/full_game.txt "$work/$dir/script.txt"
     done
     PELLORIX_CONTROLLER=script.txt play_windows win_broken
     local windows_status=$status
@@ -200,7 +200,7 @@ game_folder() {
     mkdir -p "$appdata"
     # UP takes a screenshot in a game; here, on TRIANGLE's key, S.
     printf 'UP = s\n' >"$appdata/keys.conf"
-    cp tests/windows/full_game.txt "$work/win_installed/script.txt"
+    cp tests/support/full_game.txt "$work/win_installed/script.txt"
     PELLORIX_CONTROLLER=script.txt play_windows win_installed
     [ "$status" -eq 0 ] || { echo "  status $status"; return 1; }
     ls "$appdata"/screenshot.*.png >/dev/null 2>&1 || { echo "  no screenshot in $appdata"; return 1; }
@@ -258,7 +258,7 @@ on_xvfb() {
             echo "  the window is $geometry, not $want_geometry"
         else
             DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
-                python3 tests/windows/window_matches_snap.py $fit "$dir/window.xwd" "$dir/title.ppm" && ok=0
+                python3 tests/support/window_matches_snap.py $fit "$dir/window.xwd" "$dir/title.ppm" && ok=0
             # The exe's own icon, as Wine hands the window's to the X server.
             [ $ok -eq 0 ] && [ "$icon_check" = yes ] && {
                 python3 tests/support/window_icon_check.py "$display" "$id" desktop/icons || ok=1
@@ -319,7 +319,7 @@ directsound() {
         >"$dir/home/.asoundrc"
     wineserver -k 2>/dev/null; wineserver -w
     wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
-    cp tests/windows/full_game.txt "$dir/script.txt"
+    cp tests/support/full_game.txt "$dir/script.txt"
     (cd "$dir" && HOME=$dir/home SDL_VIDEODRIVER=dummy PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt \
         timeout 120 wine Pellorix.exe)
     s=$?
@@ -373,7 +373,7 @@ check "an XInput pad plays a whole game, pulled out and plugged in again, as the
 # 12. Neither XInput DLL: the game still starts and plays.
 no_xinput() {
     unpack win_no_xinput
-    cp tests/windows/full_game.txt "$work/win_no_xinput/script.txt"
+    cp tests/support/full_game.txt "$work/win_no_xinput/script.txt"
     (cd "$work/win_no_xinput" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4,xinput9_1_0=d" \
         PELLORIX_CONTROLLER=script.txt SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 wine Pellorix.exe)
     status=$?

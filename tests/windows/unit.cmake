@@ -1,5 +1,5 @@
 # The GoogleTest unit suite for Windows (GoogleTest built by tools/windows_deps.sh),
-# with the Windows edition's files, run under Wine by tests/windows/run.sh.
+# on the Windows edition's pellorix_core, run under Wine by tests/windows/run.sh.
 file(GLOB windows_unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 # Left out on Windows, each for what only Linux has:
 set(linux_only_unit_tests
@@ -18,22 +18,12 @@ set(linux_only_unit_tests
 foreach(name ${linux_only_unit_tests})
   list(FILTER windows_unit_sources EXCLUDE REGEX "/${name}\\.cpp$")
 endforeach()
-set(windows_program_sources ${windows_sources})
-list(FILTER windows_program_sources EXCLUDE REGEX "platform/windows/process_entry\\.cpp$")
 
 add_executable(unit_tests EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/unit_main.cpp ${windows_unit_sources}
-  ${windows_program_sources} ${CMAKE_SOURCE_DIR}/tests/windows/unit_support.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/unit_support.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/test_files.cpp ${CMAKE_SOURCE_DIR}/tests/support/game_player.cpp)
-target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/windows/include
-  ${windows_deps}/include/SDL ${windows_deps}/include)
-target_compile_definitions(unit_tests PRIVATE PELLORIX_VERSION="${PROJECT_VERSION}" _SDL_main_h
-  O_CLOEXEC=_O_NOINHERIT PELLORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PELLORIX_BUILD_DIR="${CMAKE_BINARY_DIR}"
-  PELLORIX_BIN="")
-target_compile_options(unit_tests PRIVATE -Wno-restrict -Wno-missing-field-initializers
-  "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h"
+target_compile_definitions(unit_tests PRIVATE PELLORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  PELLORIX_BUILD_DIR="${CMAKE_BINARY_DIR}" PELLORIX_BIN="")
+target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers
   "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/windows/unit_posix.h")
-target_link_directories(unit_tests PRIVATE ${winpthread_dir} ${windows_deps}/lib)
-target_link_libraries(unit_tests PRIVATE gtest SDL_mixer SDL png z gdi32 user32
-  -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
-target_link_options(unit_tests PRIVATE -static-libgcc -static-libstdc++)
-pellorix_link_wraps(unit_tests PRIVATE windows)
+target_link_libraries(unit_tests PRIVATE gtest pellorix_core)

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-// SDL_image 1.2 is not among the sources this edition is built from, so the
-// program loads its two kinds of picture itself, into the very surfaces SDL_image
+// SDL_image 1.2 is not among the libraries these editions are built with, so
+// the program loads its two kinds of picture itself, into the very surfaces SDL_image
 // makes of them: BMP through SDL's own reader, PNG through libpng with SDL_image's
 // transforms and masks.
 namespace {

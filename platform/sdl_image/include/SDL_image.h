@@ -1,5 +1,6 @@
-// The one call of SDL_image the screens make, for the Windows edition, whose
-// pictures load through platform/windows/image_load.cpp.
+// The one call of SDL_image the screens make, for the editions built without
+// SDL_image (Windows, the portable tarball), whose pictures load through
+// platform/sdl_image/image_load.cpp.
 #pragma once
 #include <SDL.h>
 
