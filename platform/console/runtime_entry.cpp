@@ -48,6 +48,24 @@ void* user_main(void*) {
     std::exit(psp_main(argc, argv));
 }
 
+// The start-up's log of what goes wrong (startup/cleanup_output.h's stderr_file).
+constexpr const char* error_log = "stderr.txt";
+
+// A program whose data is not there ends before the banner, with one line on
+// standard error and in the log, and nothing else written.
+bool data_in_place(const std::string& program_dir) {
+    const std::string problem = data_folder_problem(program_dir);
+    if (problem.empty()) return true;
+    if (std::string folder = log_folder_for(program_dir); !folder.empty()) {
+        if (FILE* log = std::fopen((folder + error_log).c_str(), "w")) {
+            std::fprintf(log, "%s\n", problem.c_str());
+            std::fclose(log);
+        }
+    }
+    tell_player(problem);
+    return false;
+}
+
 // The test seams resolve against the directory the program was started from,
 // before the working directory moves to the program's own.
 void open_test_seams() {
@@ -77,6 +95,7 @@ int console_runtime_entry(int argc, char** argv) {
     // The tarball's program works as the launcher beside its folders would.
     std::string program = player_program(program_file(argc > 0 ? argv[0] : nullptr));
     if (int status = take_command_line(argc, argv, program); status >= 0) return status;
+    if (!data_in_place(program_directory(program.c_str()))) return EXIT_FAILURE;
     open_test_seams();
     set_desktop_defaults();
     start_block = make_argument_block(program, argc, argv);

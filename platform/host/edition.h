@@ -14,6 +14,10 @@ std::string player_program(const std::string& own_file);
 // where it has none.
 std::string edition_commands_help();
 
+// What to tell a player whose copy has no data folder beside the program: how
+// to get it there as the edition is shipped.
+const char* data_advice();
+
 // When one of argv[1..] is one of the edition's commands: runs it and returns
 // the status to end with. -1 when none is, and the options go on as usual.
 int run_edition_command(int argc, char** argv, const std::string& program_path);

@@ -48,8 +48,10 @@ const Option options_known[] = {
          o.record = value;
          return std::string();
      }},
-    {"--replay", "", Takes::file, Usage::or_the_last,
-     "watch a recording play; any key or the close button ends it",
+    // With --record too, the replay is recorded again: brackets of its own.
+    {"--replay", "", Takes::file, Usage::own,
+     "watch a recording play; any key or the close button ends it\n"
+     "(with --record, recorded again as it plays)",
      [](ConsoleOptions& o, const std::string& value) {
          o.replay = value;
          return std::string();

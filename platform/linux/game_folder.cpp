@@ -1,14 +1,17 @@
 #include "platform/host/game_folder.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/edition.h"
 #include "platform/host/user_dirs.h"
 
 namespace {
@@ -52,6 +55,27 @@ bool link_data(const std::string& folder, const std::string& target) {
     }
     return symlink(target.c_str(), link.c_str()) == 0 || errno == EEXIST;
 }
+
+constexpr const char* installed_advice = "install the game again";
+
+// The system's reason, as the rest of the line reads: "permission denied".
+std::string reason_text(int error) {
+    std::string reason = std::strerror(error);
+    if (!reason.empty()) reason[0] = char(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
+}
+
+// "" when the folder is there and its files can be listed and read.
+std::string folder_fault(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return errno == ENOENT ? "no such folder" : reason_text(errno);
+    if (!S_ISDIR(st.st_mode)) return "not a folder";
+    if (access(folder.c_str(), R_OK | X_OK) != 0) return reason_text(errno);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return reason_text(errno);
+    closedir(dir);
+    return "";
+}
 }  // namespace
 
 const char* game_folder_rule() {
@@ -69,6 +93,23 @@ bool uses_game_folder(const std::string& program_dir) {
     if (access((dir + "/" + installed_marker).c_str(), F_OK) == 0) return true;
     return access(dir.c_str(), W_OK) != 0;
 }
+
+std::string data_folder_problem(const std::string& program_dir) {
+    const std::string folder = (program_dir.empty() ? "./" : program_dir) + "data";
+    const std::string fault = folder_fault(folder);
+    if (fault.empty()) return "";
+    const bool installed = access(((program_dir.empty() ? "./" : program_dir) + installed_marker).c_str(), F_OK) == 0;
+    return "pellorix: can't read the game's data in " + folder + " (" + fault +
+           "): " + (installed ? installed_advice : data_advice());
+}
+
+std::string log_folder_for(const std::string& program_dir) {
+    if (!uses_game_folder(program_dir)) return program_dir.empty() ? "./" : program_dir;
+    std::string folder = game_folder();
+    return !folder.empty() && make_folders(folder) ? folder + "/" : "";
+}
+
+void tell_player(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 std::string working_directory_for(const std::string& program_dir) {
     if (!uses_game_folder(program_dir)) return program_dir;

@@ -34,6 +34,8 @@ std::string player_program(const std::string& own_file) {
     return access(launcher.c_str(), X_OK) == 0 ? launcher : own_file;
 }
 
+const char* data_advice() { return "unpack the whole tarball and start Pellorix/pellorix in the folder it makes"; }
+
 std::string edition_commands_help() {
     return "  --add-to-menu put this copy in the desktop's menu, started where it is:\n"
            "                its entry and icons go in " +

@@ -13,7 +13,16 @@
 namespace {
 struct Reading {
     SDL_RWops* source;
+    char error[128];
 };
+
+// libpng's reason is kept for the line that names the file
+// (platform/linux/file_loads.cpp), not printed on its own without it.
+void keep_error(png_structp png, png_const_charp message) {
+    auto* reading = static_cast<Reading*>(png_get_error_ptr(png));
+    std::snprintf(reading->error, sizeof reading->error, "%s", message);
+    png_longjmp(png, 1);
+}
 
 void read_bytes(png_structp png, png_bytep into, png_size_t size) {
     auto* reading = static_cast<Reading*>(png_get_io_ptr(png));
@@ -105,18 +114,18 @@ SDL_Surface* read_png(png_structp png, png_infop info) {
 }
 
 SDL_Surface* load_png(SDL_RWops* source) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    Reading reading{source, "Error reading the PNG file"};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, keep_error, nullptr);
     if (!png) return nullptr;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return nullptr;
     }
-    Reading reading{source};
     png_set_read_fn(png, &reading, read_bytes);
     SDL_Surface* surface = read_png(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!surface) SDL_SetError("Error reading the PNG file.");
+    if (!surface) SDL_SetError("%s", reading.error);
     return surface;
 }
 

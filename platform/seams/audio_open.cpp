@@ -1,9 +1,11 @@
 // The trace tells what sound device the game was given: the driver, the rate,
 // the channels and the buffer, as opened, not as asked for. SDL_mixer 1.2 keeps
-// the buffer to itself, so it is read off the first mix: one buffer long.
+// the buffer to itself, so it is read off the first mix: one buffer long. When
+// no device opens, the player is told, once, that the game plays without sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/seams/trace.h"
@@ -28,6 +30,11 @@ constexpr Uint32 first_mix_wait_ms = 2000;
 
 extern "C" int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
     const int opened = __real_Mix_OpenAudio(frequency, format, channels, chunksize);
+    if (opened != 0) {
+        std::string reason = SDL_GetError();
+        while (!reason.empty() && reason.back() == '.') reason.pop_back();
+        std::fprintf(stderr, "pellorix: no sound device (%s): the game plays without sound\n", reason.c_str());
+    }
     if (opened != 0 || !trace_on()) return opened;
     int rate = 0, got_channels = 0;
     Uint16 got_format = 0;

@@ -1,8 +1,8 @@
 # The web edition: the same screens, game and screenshot code, with these files
 # of platform/web standing in for the game's files of the same name (console,
 # host or seams); the room's other sources are its own.
-set(web_stand_ins audio_open.cpp blit.cpp clock.cpp display_watch.cpp fullscreen.cpp gamepad.cpp keyboard.cpp
-  presentation.cpp runtime_entry.cpp screen_format.cpp sleep.cpp window_icon.cpp)
+set(web_stand_ins audio_open.cpp blit.cpp clock.cpp display_watch.cpp file_loads.cpp fullscreen.cpp gamepad.cpp
+  keyboard.cpp presentation.cpp runtime_entry.cpp screen_format.cpp sleep.cpp window_icon.cpp)
 set(web_deps ${CMAKE_BINARY_DIR}/deps CACHE PATH "zlib and libpng built for the browser")
 set(web_site ${CMAKE_BINARY_DIR}/site)
 

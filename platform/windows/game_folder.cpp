@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/host/user_dirs.h"
@@ -59,6 +61,34 @@ bool can_write_in(const std::string& dir) {
     CloseHandle(file);
     return true;
 }
+
+// As the player's Explorer shows a path.
+std::string shown_path(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+std::string reason_text(DWORD error) {
+    std::string reason = error_text(error);
+    if (!reason.empty()) reason[0] = char(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
+}
+
+// "" when the folder is there and its files can be listed.
+std::string folder_fault(const std::string& folder) {
+    DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "no such folder" : reason_text(error);
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return "not a folder";
+    WIN32_FIND_DATAA entry;
+    HANDLE found = FindFirstFileA((folder + "/*").c_str(), &entry);
+    if (found == INVALID_HANDLE_VALUE) return reason_text(GetLastError());
+    FindClose(found);
+    return "";
+}
 }  // namespace
 
 const char* game_folder_rule() {
@@ -75,6 +105,33 @@ bool uses_game_folder(const std::string& program_dir) {
     std::string dir = program_dir.empty() ? "." : program_dir;
     if (GetFileAttributesA((dir + "/" + installed_marker).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     return !can_write_in(dir);
+}
+
+std::string data_folder_problem(const std::string& program_dir) {
+    const std::string dir = program_dir.empty() ? "./" : program_dir;
+    const std::string fault = folder_fault(dir + "data");
+    if (fault.empty()) return "";
+    const bool installed = GetFileAttributesA((dir + installed_marker).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return "pellorix: can't read the game's data in " + shown_path(dir + "data") + " (" + fault + "): " +
+           (installed ? "install the game again" : "unpack the whole zip into a folder first, then start Pellorix.exe there");
+}
+
+std::string log_folder_for(const std::string& program_dir) {
+    if (!uses_game_folder(program_dir)) return program_dir.empty() ? "./" : program_dir;
+    std::string folder = game_folder();
+    return !folder.empty() && make_folders(folder) ? folder + "/" : "";
+}
+
+// Started from Explorer, the program has no terminal: the box is all the
+// player sees. A test turns it off with PELLORIX_NO_MESSAGE_BOX.
+void tell_player(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    const char* no_box = std::getenv("PELLORIX_NO_MESSAGE_BOX");
+    if (no_box && *no_box) return;
+    std::string text = line.rfind("pellorix: ", 0) == 0 ? line.substr(10) : line;
+    if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    MessageBoxA(nullptr, (text + ".").c_str(), "Pellorix", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 std::string working_directory_for(const std::string& program_dir) {

@@ -43,10 +43,12 @@ using free_surface_call = wrap_type<decltype(SDL_FreeSurface)>;
 using img_load_call = wrap_type<decltype(IMG_Load)>;
 using delay_call = wrap_type<decltype(SDL_Delay)>;
 using mix_open_audio_call = wrap_type<decltype(Mix_OpenAudio)>;
+using mix_load_mus_call = wrap_type<decltype(Mix_LoadMUS)>;
+using mix_load_wav_rw_call = wrap_type<decltype(Mix_LoadWAV_RW)>;
+using rw_from_file_call = wrap_type<decltype(SDL_RWFromFile)>;
 using create_rgb_surface_call = wrap_type<decltype(SDL_CreateRGBSurface)>;
 using lock_surface_call = wrap_type<decltype(SDL_LockSurface)>;
 using unlock_surface_call = wrap_type<decltype(SDL_UnlockSurface)>;
-using delay_call = wrap_type<decltype(SDL_Delay)>;
 
 extern "C" {
 // A script's or a recording's fixed time (platform/seams/fixed_time.cpp).
@@ -70,15 +72,20 @@ fill_rect_call __wrap_SDL_FillRect, __real_SDL_FillRect;
 set_color_key_call __wrap_SDL_SetColorKey, __real_SDL_SetColorKey;
 set_alpha_call __wrap_SDL_SetAlpha, __real_SDL_SetAlpha;
 free_surface_call __wrap_SDL_FreeSurface, __real_SDL_FreeSurface;
+// On the desktop, a picture or sound that can't be loaded is said, with the
+// file and why (platform/linux/file_loads.cpp).
 img_load_call __wrap_IMG_Load, __real_IMG_Load;
-// The pause's delays, none when the console runs unpaced (platform/console/sleep.cpp).
+mix_load_mus_call __wrap_Mix_LoadMUS, __real_Mix_LoadMUS;
+mix_load_wav_rw_call __wrap_Mix_LoadWAV_RW, __real_Mix_LoadWAV_RW;
+rw_from_file_call __wrap_SDL_RWFromFile, __real_SDL_RWFromFile;
+// The pause's delays, none when the console runs unpaced (platform/console/sleep.cpp);
+// in the page, what tells the pause from a running game when it is shown again
+// (platform/web/touch.cpp).
 delay_call __wrap_SDL_Delay, __real_SDL_Delay;
-// The trace's line on the sound device as opened (platform/seams/audio_open.cpp).
+// The trace's line on the sound device as opened, and the player's when none
+// opens (platform/seams/audio_open.cpp).
 mix_open_audio_call __wrap_Mix_OpenAudio, __real_Mix_OpenAudio;
 create_rgb_surface_call __wrap_SDL_CreateRGBSurface, __real_SDL_CreateRGBSurface;
 lock_surface_call __wrap_SDL_LockSurface, __real_SDL_LockSurface;
 unlock_surface_call __wrap_SDL_UnlockSurface, __real_SDL_UnlockSurface;
-// The pause's waits, which tell it from a running game when the page is
-// shown again (platform/web/touch.cpp).
-delay_call __wrap_SDL_Delay, __real_SDL_Delay;
 }

@@ -1,7 +1,8 @@
 // Every data file broken in turn, the others intact: missing, empty, cut in
 // half, of the wrong kind, and for the pictures that must have none, with an
 // alpha channel. Each run goes through the title menu, world selection, a
-// game with shots, a pause and a screenshot, and ends with SELECT.
+// game with shots, a pause and a screenshot, and ends with SELECT; a file that
+// can't be loaded is left out and said once in stderr.txt, with why.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,42 @@ bool has_screenshot(const std::string& dir) {
     return found;
 }
 
+// The line that tells what can't be loaded, once, with the file and why; none
+// for a file that loads.
+std::string line_for(const Case& c) {
+    const bool sound = c.file.rfind("audio/", 0) == 0;
+    std::string reason;
+    switch (c.breakage) {
+        case missing: reason = "no such file"; break;
+        case empty: reason = "empty file"; break;
+        case text: reason = sound ? "not a sound" : "not a picture"; break;
+        case cut_in_half:
+            // SDL's WAV and Ogg readers play the half there is.
+            if (sound) return "";
+            reason = "file cut short";
+            break;
+        case alpha_channel: return "";
+    }
+    return "pellorix: can't read data/" + c.file + " (" + reason + "): it is left out\n";
+}
+
+// The program's own lines in stderr.txt (SDL's disk driver writes its own
+// there too). A line of libpng's, which names no file, must be followed by
+// the program's.
+std::string program_lines(const std::string& log) {
+    std::istringstream in(log);
+    std::string said, line;
+    bool after_libpng = false;
+    while (std::getline(in, line)) {
+        const bool ours = line.rfind("pellorix: ", 0) == 0;
+        if (after_libpng && !ours) ADD_FAILURE() << "libpng's line is followed by '" << line << "', naming no file";
+        after_libpng = line.rfind("libpng error: ", 0) == 0;
+        if (ours) said += line + "\n";
+    }
+    if (after_libpng) ADD_FAILURE() << "libpng's line ends stderr.txt, naming no file";
+    return said;
+}
+
 class BrokenData : public testing::TestWithParam<Case> {};
 
 TEST_P(BrokenData, EveryScreenRunsAndSelectEndsTheProgram) {
@@ -183,6 +221,9 @@ TEST_P(BrokenData, EveryScreenRunsAndSelectEndsTheProgram) {
     EXPECT_TRUE(has_screenshot(run.dir)) << "no screenshot was written";
     // A game was played: the clock set at start-up and again at the game's start.
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "scePowerSetClockFrequency 333 333 166"), 2);
+    // Said once, however often the file is loaded, and nothing else said.
+    EXPECT_EQ(program_lines(run.read("stderr.txt")), line_for(c));
+    EXPECT_EQ(run.terminal_err, "");
 
     // A background that can't be loaded is missing from its frame.
     const bool unloadable = c.breakage == missing || c.breakage == empty || c.breakage == text;

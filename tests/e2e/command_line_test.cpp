@@ -52,6 +52,21 @@ TEST(CommandLine, HelpTellsTheOptionsTheKeysInForceAndWhereTheFilesGo) {
     expect_nothing_started(run);
 }
 
+// -h is listed beside --help and answers the same; --record and --replay may
+// be given together (a replay recorded again), and the usage line says so.
+TEST(CommandLine, HelpListsDashHAndTheUsageLineLetsRecordAndReplayGoTogether) {
+    std::string sandbox = make_sandbox();
+    ProgramRun help = run_in(sandbox, {.args = {"--help"}});
+    ProgramRun h = run_in(sandbox, {.args = {"-h"}});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.terminal_out, help.terminal_out);
+    EXPECT_TRUE(contains(help.terminal_out, "\n  --help, -h    show this and end\n")) << help.terminal_out;
+    const std::string usage = help.terminal_out.substr(0, help.terminal_out.find("\nOptions:"));
+    EXPECT_TRUE(contains(usage, "\nUsage: pellorix [--fullscreen | --window] [--scale N] [--record FILE] [--replay FILE"))
+        << usage;
+    EXPECT_FALSE(contains(usage, "--record FILE |")) << usage;
+}
+
 TEST(CommandLine, HelpShowsTheKeysOfKeysConfAndTheGameFolderOfAnInstalledCopy) {
     std::string sandbox = make_sandbox();
     write_file(sandbox + "/installed", "");
