@@ -13,6 +13,8 @@
   // --- touch ----------------------------------------------------------------
 
   // Every finger down, by its identifier: the button under it, or the stick.
+  // A finger on START is held here as long as it stays; the game is told one
+  // press of it however long that is (platform/web/touch.cpp).
   const fingers = new Map();
   const stick = document.querySelector('[data-stick]');
   const knob = stick && stick.querySelector('.knob');
@@ -91,9 +93,9 @@
   }
 
   function touched(event) {
-    // The one button of the pads that is the page's own takes its touch as a click.
-    if (event.target.closest && event.target.closest('#leave')) return;
     event.preventDefault();
+    // After the end the controls take no touch, until Play again starts anew.
+    if (root.classList.contains('ended')) return;
     for (const touch of event.changedTouches) {
       if (event.type === 'touchend' || event.type === 'touchcancel') {
         fingers.delete(touch.identifier);
@@ -137,12 +139,15 @@
   window.addEventListener('touchstart', showControls, { passive: true, capture: true });
   window.addEventListener('blur', letGoAll);
   document.addEventListener('visibilitychange', () => document.hidden && letGoAll());
+  new MutationObserver(() => root.classList.contains('ended') && fingers.size && letGoAll())
+    .observe(root, { attributes: true, attributeFilter: ['class'] });
 
   // --- fullscreen -------------------------------------------------------------
 
   // The page's root goes fullscreen, its layout then the picture and the controls
-  // alone (.full); however fullscreen ends (the button, Escape, the back gesture)
-  // the browser says so and the page is laid out as before.
+  // alone (.full), with a way out of the page's own by the picture; however
+  // fullscreen ends (that button, Escape, the back gesture) the browser says so
+  // and the page is laid out as before.
   const full = document.getElementById('fullscreen');
   const leave = document.getElementById('leave');
   if (full && document.fullscreenEnabled) {

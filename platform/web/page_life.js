@@ -3,8 +3,9 @@
 // first press asked for included, and no sound call ever throws. A hidden page
 // (another tab, another app, the screen off) is the console put to sleep: no
 // sound, and the game's clock (platform/web/clock.cpp) makes no passes; shown
-// again, or thawed by the browser, it goes on where it was. And once the game
-// has all its files, they are kept for play without the network.
+// again, or thawed by the browser, it goes on where it was, except that a
+// game in play comes back paused (as if START had been pressed). And once the
+// game has all its files, they are kept for play without the network.
 (function () {
   // Every audio context the game makes, to resume and suspend.
   const contexts = [];
@@ -79,6 +80,23 @@
     contexts.forEach(c => { if (c.state === 'suspended') c.resume().catch(() => {}); });
   }
   document.addEventListener('visibilitychange', () => (document.hidden ? sleep() : wake()));
+
+  // A game left running when the page was hidden waits, paused, for the
+  // player's thumbs to be back: the game is told START, as a touch would tell
+  // it, at its first pass; a pause and the menus stay as they were
+  // (platform/web/touch.cpp).
+  let away = document.hidden;
+  const shown = () => {
+    if (typeof Module !== 'undefined' && Module._pellorix_page_shown) Module._pellorix_page_shown();
+  };
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) away = true;
+    else if (away) {
+      away = false;
+      shown();
+    }
+  });
+  window.addEventListener('pageshow', event => event.persisted && shown());
   document.addEventListener('freeze', sleep);
   document.addEventListener('resume', wake);
   window.addEventListener('pagehide', sleep);

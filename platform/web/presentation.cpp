@@ -12,6 +12,7 @@
 
 #include "platform/host/presented_frame.h"
 #include "platform/web/page_turn.h"
+#include "platform/web/touch.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
@@ -35,12 +36,18 @@ EM_JS(void, put_on_canvas, (const Uint8* pixels, int width, int height), {
 void present(SDL_Surface* screen) {
     if (screen->pitch == screen->w * 4) put_on_canvas(static_cast<const Uint8*>(screen->pixels), screen->w, screen->h);
 }
-}  // namespace
 
-int __wrap_SDL_Flip(SDL_Surface* screen) {
+int flip(SDL_Surface* screen) {
     if (!screen || screen != SDL_GetVideoSurface() || !screen->pixels) return __real_SDL_Flip(screen);
     if (frame_to_present(screen)) present(screen);
     return 0;
+}
+}  // namespace
+
+// The screens' flips; the frame shown again on its own (present_again) is none of theirs.
+int __wrap_SDL_Flip(SDL_Surface* screen) {
+    touch_saw_flip();
+    return flip(screen);
 }
 
 // Without SDL_HWSURFACE the browser's SDL gives the screen its memory at
@@ -59,7 +66,7 @@ SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
 
 void present_again() {
     frame_must_present();
-    if (SDL_Surface* screen = SDL_GetVideoSurface()) __wrap_SDL_Flip(screen);
+    if (SDL_Surface* screen = SDL_GetVideoSurface()) flip(screen);
 }
 
 // The page is the browser's to size: it has no fullscreen of its own to bring about.

@@ -33,7 +33,6 @@ configure_file(${CMAKE_SOURCE_DIR}/platform/web/replay.js ${web_site}/replay.js 
 foreach(asset controls.js page_life.js manifest.webmanifest robots.txt)
   configure_file(${CMAKE_SOURCE_DIR}/platform/web/${asset} ${web_site}/${asset} COPYONLY)
 endforeach()
-configure_file(${CMAKE_SOURCE_DIR}/data/menu.png ${web_site}/title.png COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/desktop/icons/pellorix-32.png ${web_site}/favicon.png COPYONLY)
 find_program(python3_program python3 REQUIRED)
 add_custom_target(site ALL

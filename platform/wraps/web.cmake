@@ -7,4 +7,5 @@ set(edition_wraps
   SDL_SetColorKey SDL_SetAlpha SDL_FreeSurface  # what the browser's SDL leaves undone
   IMG_Load                        # pictures decoded once, into memory
   SDL_CreateRGBSurface SDL_LockSurface SDL_UnlockSurface  # surfaces in memory, no canvas copies
-  Mix_OpenAudio)                  # the trace names the sound device as opened
+  Mix_OpenAudio                   # the trace names the sound device as opened
+  SDL_Delay)                      # the pause's waits: a game shown again after being hidden is paused

@@ -78,7 +78,9 @@ img_load_call __wrap_IMG_Load, __real_IMG_Load;
 mix_load_mus_call __wrap_Mix_LoadMUS, __real_Mix_LoadMUS;
 mix_load_wav_rw_call __wrap_Mix_LoadWAV_RW, __real_Mix_LoadWAV_RW;
 rw_from_file_call __wrap_SDL_RWFromFile, __real_SDL_RWFromFile;
-// The pause's delays, none when the console runs unpaced (platform/console/sleep.cpp).
+// The pause's delays, none when the console runs unpaced (platform/console/sleep.cpp);
+// in the page, what tells the pause from a running game when it is shown again
+// (platform/web/touch.cpp).
 delay_call __wrap_SDL_Delay, __real_SDL_Delay;
 // The trace's line on the sound device as opened, and the player's when none
 // opens (platform/seams/audio_open.cpp).

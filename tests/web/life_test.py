@@ -8,9 +8,12 @@ back until a key or touch. Served as ./web.sh serves it (tools/serve_web.py),
 counting what goes out. A first visit: no sound call throws, though the title
 music is refused; each file is sent once, and no more than 1.1 times what the
 page itself downloaded, the service worker's copy included. The first touch
-(a d-pad press on the title menu) sounds; a game's music plays. A hidden page is the console asleep:
-no passes, nothing sounding; shown again, the game goes on and the music from
-where it stopped. A page frozen and resumed by the browser has its music back.
+(a d-pad press on the title menu) sounds; the menus, hidden and shown again, are
+as they were; a game's music plays. A hidden page is the console asleep: no
+passes, nothing sounding; shown again, the music goes on from where it stopped
+and, with the CPU slowed 4x, a game that was running is paused (as if START had
+been pressed), one paused before stays so, and a touch on START resumes it. A
+page frozen and resumed by the browser has its music back.
 The page plays its sound through one audio context, so what sounds is what
 that context runs.
 """
@@ -57,6 +60,8 @@ WATCH = """
 })();
 """
 
+# The game's own pictures, as the site was built from them.
+DATA = os.path.join(HERE, "..", "..", "data")
 CONTEXT = "__audio.contexts[0]"
 RUNNING = f"!!{CONTEXT} && {CONTEXT}.state === 'running'"
 
@@ -112,12 +117,33 @@ def first_touch_sounds(tools):
     game.touch.up(1)
     sounded = wait(tools, f"{RUNNING} && __audio.started.filter(([t, loop]) => !loop).length", 2)
     check(bool(sounded), "the first touch's own sound plays: started, and the sound let in by the touch")
-    # Back to Play, and into a game: its music.
+    # Back to Play, and into a game: its music. The menus, hidden and shown
+    # again, are as they were.
     game.tap("UP")
+    menu_comes_back(game, "the title menu")
     game.tap("CROSS")
     time.sleep(0.5)
+    world = menu_comes_back(game, "world selection")
+    game.tap("RIGHT")
+    moved = game.page.settle()
+    game.tap("LEFT")
+    back = game.page.settle()
+    check(moved != world and back == world, "world selection shown again still moves its selector, one place a tap")
     game.tap("CROSS")
     check(bool(wait(tools, f"{RUNNING} && __audio.started.some(([t, loop]) => loop)", 5)), "a game's music plays")
+
+
+def menu_comes_back(game, name):
+    """A menu hidden and shown again is as it was: no START acts there."""
+    page = game.page
+    before = page.settle()
+    game.tools.evaluate("__hide(true)")
+    time.sleep(0.5)
+    game.tools.evaluate("__hide(false)")
+    game.wait_reads(20)
+    after = page.settle()
+    check(before is not None and after == before, f"{name}, hidden and shown again, is as it was")
+    return after
 
 
 def hidden_is_asleep(tools):
@@ -135,10 +161,62 @@ def hidden_is_asleep(tools):
     tools.evaluate("__hide(false)")
     time.sleep(1)
     passes = tools.evaluate("__reads") - later
-    check(passes > 5, f"shown again, the game goes on ({passes} passes in 1 s)")
+    check(passes > 5, f"shown again, the console wakes ({passes} samples in 1 s)")
     now = tools.evaluate(f"[{CONTEXT}.state, {CONTEXT}.currentTime]")
     check(now[0] == "running" and at < now[1] < at + 1.5,
           f"shown again, the sound goes on from where it stood ({at:.2f} s, now {now[1]:.2f} s)")
+
+
+def coming_back(tools, pause):
+    """With the CPU slowed 4x: a page shown again after being hidden in a
+    running game finds it paused, as if START had been pressed, and a touch
+    on START resumes it; a game paused before, and one hidden in the pause's
+    first half second, stay paused."""
+    page = bt.Page(tools)
+    game = phone_test.Game(page)
+    tools.call("Emulation.setCPUThrottlingRate", rate=4)
+    try:
+        x, y = game.touch.centre("[data-button=START]")
+
+        def tap_start():
+            game.touch.down(1, x, y)
+            time.sleep(0.15)
+            game.touch.up(1)
+            time.sleep(0.8)
+
+        def away(seconds=0.8):
+            tools.evaluate("__hide(true)")
+            time.sleep(seconds)
+            tools.evaluate("__hide(false)")
+            time.sleep(0.8)
+
+        # The game was running when hidden_is_asleep hid the page.
+        first = [pause.state(page), pause.state(page, 1)]
+        check(first == ["paused"] * 2,
+              f"shown again after being hidden in a running game: the game paused, as by START, and it stays so ({first})")
+        frame = page.canvas()
+        away()
+        check(pause.state(page) == "paused" and page.canvas() == frame,
+              "a game paused before the page was hidden stays paused, as it was, when shown again")
+        tap_start()
+        check(pause.state(page) == "running", "a touch on START resumes the game paused on coming back")
+        away()
+        again = [pause.state(page), pause.state(page, 1)]
+        check(again == ["paused"] * 2, f"hidden in a running game again, shown again: paused again ({again})")
+        tap_start()
+        running = pause.state(page)
+        # START, and the page hidden before the pause's half second is over.
+        game.touch.down(1, x, y)
+        time.sleep(0.1)
+        game.touch.up(1)
+        away(1)
+        late = [pause.state(page), pause.state(page, 1)]
+        check(running == "running" and late == ["paused"] * 2,
+              f"a page hidden in the pause's first half second finds the game still paused when shown ({running}, {late})")
+        tap_start()
+        check(pause.state(page) == "running", "and a touch on START resumes it")
+    finally:
+        tools.call("Emulation.setCPUThrottlingRate", rate=1)
 
 
 def frozen_and_resumed(tools):
@@ -177,6 +255,9 @@ def main():
         single_download(tools, served)
         first_touch_sounds(tools)
         hidden_is_asleep(tools)
+        with open(os.path.join(DATA, "PAUSE.png"), "rb") as f:
+            _, _, _, rgba = bt.decode_png(f.read())
+        coming_back(tools, phone_test.Pause(rgba))
         frozen_and_resumed(tools)
         check(not uncaught(tools), f"no sound call ever throws ({uncaught(tools)})")
     finally:

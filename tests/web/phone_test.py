@@ -4,17 +4,25 @@
 Usage: phone_test.py SITE_DIR DESKTOP_PROGRAM
 
 Serves a copy of SITE_DIR as ./web.sh does (tools/serve_web.py) and, in a phone's
-metrics with touch emulation and the browser's own autoplay policy: the page fits
+metrics with touch emulation and the browser's own autoplay policy: while the
+game loads its place says so, black, nothing like the title menu; the page fits
 every screen from 320 x 568 to 2560 x 1440 with no sideways scroll, the controls
-under the canvas in portrait and beside it in landscape, each a thumb's size and
-off the canvas, the end message in view; fullscreen is the picture and the
-controls alone, either way up, and leaving it restores the page; a game is played
-by touch alone (the stick alike in eight ways; the menus, equal to the desktop's
-snaps; the stick in four directions; each face button firing its way; the stick
-and a fire button at once; START pausing; SELECT held to end, the end said at
-once), with a clean console; then, with the server gone and the network off, the
-page starts again from its service worker.
+under the canvas in portrait and beside it in landscape, each a thumb's size, off
+the canvas and clear of the edges, the end message in view; fullscreen is the
+picture and the controls alone, either way up, with and without a phone's
+safe-area insets (clear of them), upright using the screen's height, its way out
+no console button and away from the fire buttons, R and START, and leaving it
+restores the page; a game is played by touch alone (the stick alike in eight
+ways; the menus, equal to the desktop's snaps; the stick in four directions; each
+face button firing its way; the stick and a fire button at once; START pausing;
+14 screenshots said over the picture, listed the newest first, the page never
+wider than the screen; with the CPU slowed 4x, taps on START of 0.1 to 1 s each
+one press, while Space keeps the console's rule; SELECT held to end, the end said
+at once; then the controls dimmed and deaf until Play again), with a clean
+console; then, with the server gone and the network off, the page starts again
+from its service worker.
 """
+import base64
 import functools
 import gzip
 import http.server
@@ -83,11 +91,32 @@ def set_metrics(tools, size, touch):
     tools.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
 
 
+# A phone's safe-area insets, as an iPhone with a notch has them: upright the
+# status bar's and the home bar's, sideways the notch's on either side and the
+# home bar's.
+NO_INSETS = {"top": 0, "right": 0, "bottom": 0, "left": 0}
+INSETS = {PORTRAIT: {"top": 47, "right": 0, "bottom": 34, "left": 0},
+          LANDSCAPE: {"top": 0, "right": 47, "bottom": 21, "left": 47}}
+# The least room between a control and the screen's edge, or its safe area's.
+EDGE = 8
+
+
+def set_insets(tools, insets):
+    tools.call("Emulation.setSafeAreaInsetsOverride", insets=insets)
+
+
 def inside(box, width, height, slack=0.5):
     return box[0] >= -slack and box[1] >= -slack and box[2] <= width + slack and box[3] <= height + slack
 
 
-def check_layout(tools, size, touch):
+def clear_of_edges(box, size, insets, edge=EDGE):
+    """Inside the safe area, and at least edge px from the screen's sides."""
+    w, h = size
+    return (box[0] >= max(edge, insets["left"]) - 0.5 and box[2] <= w - max(edge, insets["right"]) + 0.5
+            and box[1] >= insets["top"] - 0.5 and box[3] <= h - insets["bottom"] + 0.5)
+
+
+def check_layout(tools, size, touch, insets=NO_INSETS):
     set_metrics(tools, size, touch)
     # The new metrics reach the layout at the next frame.
     tools.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))")
@@ -102,7 +131,7 @@ def check_layout(tools, size, touch):
     check(inside(c, w, h), f"{name}: the canvas is fully visible ({[round(v) for v in c]})")
     check(abs(cw / ch - W / H) < 0.01, f"{name}: the canvas keeps the console's proportions ({cw:.0f} x {ch:.0f})")
     landscape = w > h
-    fills = cw >= m["screen"][2] - m["screen"][0] - 1 or (landscape and c[3] >= h - 16)
+    fills = cw >= m["screen"][2] - m["screen"][0] - 1 or (landscape and c[3] >= h - insets["bottom"] - 16)
     check(fills, f"{name}: the canvas is as large as fits ({cw:.0f} x {ch:.0f})")
     check(m["smallestText"] >= 12, f"{name}: no text under 12 px ({m['smallestText']} px)")
     check(m["padsShown"] == touch, f"{name}: touch controls {'shown' if touch else 'hidden'}")
@@ -126,6 +155,9 @@ def check_layout(tools, size, touch):
     check(apart >= 2 * side, f"{name}: SELECT set apart from START ({apart:.0f} px between them)")
     off = [n for n, b in m["controls"] + m["pageButtons"] if not inside(b, w, h)]
     check(not off, f"{name}: every control on the screen ({off} off it)")
+    near = [f"{n} {[round(v) for v in b]}" for n, b in m["controls"] + m["pageButtons"] if not clear_of_edges(b, size, insets)]
+    where = "the safe area's insets " + ", ".join(f"{k} {v}" for k, v in insets.items() if v) if any(insets.values()) else "the edges"
+    check(not near, f"{name}: every control clear of {where}, {EDGE} px from the sides at least ({near})")
     over = [n for n, b in m["controls"] + m["pageButtons"] if b[0] < c[2] and b[2] > c[0] and b[1] < c[3] and b[3] > c[1]]
     check(not over, f"{name}: no control over the canvas ({over})")
     left, right = m["left"], m["right"]
@@ -409,10 +441,193 @@ def play_by_touch(page, snaps, data):
     game.wait_reads(20)
     check(differing(game.frame(), pause) != [], "touch START again: the game goes on")
 
+    screenshots_stay_on_screen(game)
+    check_layout(tools, LANDSCAPE, True)
+    start_by_touch(game, Pause(rgba))
+
     select_held(game)
     text = tools.evaluate("document.documentElement.classList.contains('ended')"
                           " && document.getElementById('ended-text').textContent")
     check("ended" in (text or ""), f"the page says the run has ended ({text!r})")
+    dimmed_after_the_end(game, snaps)
+
+
+class Pause:
+    """The pause picture's opaque pixels, which show as they are over any frame."""
+
+    def __init__(self, rgba):
+        self.opaque = [(3 * i, rgba[4 * i:4 * i + 3]) for i in range(W * H) if rgba[4 * i + 3] == 255]
+
+    def over(self, frame):
+        return bool(self.opaque) and all(frame[i:i + 3] == rgb for i, rgb in self.opaque)
+
+    def state(self, page, seconds=0.3):
+        """'paused' or 'running', by the pause picture over the frame, after
+        the given seconds. (With no stick and no shot the game's frames
+        stand still: a game resumed shows at once by the picture's going.)"""
+        time.sleep(seconds)
+        frame = page.canvas()
+        return "paused" if frame and self.over(frame) else "running" if frame else "no canvas"
+
+
+def start_by_touch(game, pause):
+    """START by touch is one press, however long the finger stays: with the CPU
+    slowed 4x, a tap of each length pauses a running game, which stays paused,
+    and the next resumes it, which does not pause again. Keys keep the console's
+    rule: Space held through the pause's resume pauses again at once."""
+    tools, page = game.tools, game.page
+    tools.call("Emulation.setCPUThrottlingRate", rate=4)
+    try:
+        x, y = game.touch.centre("[data-button=START]")
+
+        def hold(seconds):
+            game.touch.down(1, x, y)
+            time.sleep(seconds)
+            game.touch.up(1)
+
+        for seconds in (0.1, 0.2, 0.35, 0.6, 1.0):
+            before = pause.state(page)
+            hold(seconds)
+            # The pause reads START again only after half a second.
+            time.sleep(0.7)
+            paused = [pause.state(page), pause.state(page)]
+            hold(seconds)
+            # A resumed game reads START again a tenth of a second after it resumed.
+            time.sleep(0.3)
+            resumed = [pause.state(page), pause.state(page)]
+            check(before == "running" and paused == ["paused"] * 2 and resumed == ["running"] * 2,
+                  f"a {seconds} s tap on START pauses, and the game stays paused; the next resumes it, and it stays"
+                  f" running (CPU slowed 4x; before: {before}, after the first: {paused}, after the second: {resumed})")
+
+        # Keys: a tap pauses; held for 0.35 s it resumes the pause, and the
+        # game's next pass, a tenth of a second on, sees START held and
+        # pauses again, as the console did.
+        page.key("START", True)
+        time.sleep(0.1)
+        page.key("START", False)
+        time.sleep(0.7)
+        paused = pause.state(page)
+        # Frames put on the canvas: the game's resumed, the pause's again.
+        tools.evaluate("(() => { const P = CanvasRenderingContext2D.prototype, put = P.putImageData;"
+                       " window.__puts = 0; P.putImageData = function (...a) { ++__puts; return put.apply(this, a); };"
+                       " return true; })()")
+        page.key("START", True)
+        time.sleep(0.35)
+        page.key("START", False)
+        time.sleep(0.7)
+        again = pause.state(page)
+        puts = tools.evaluate("__puts")
+        check(paused == "paused" and again == "paused" and puts >= 2,
+              f"Space keeps the console's rule: held 0.35 s in the pause it resumes, and the next pass pauses again"
+              f" (paused {paused}, then {again}, {puts} frames shown between)")
+        hold(0.1)
+        time.sleep(0.3)
+        check(pause.state(page) == "running", "a tap on START resumes the game the key left paused")
+    finally:
+        tools.call("Emulation.setCPUThrottlingRate", rate=1)
+
+
+SHOT_NOTE = """(() => {
+  const n = document.getElementById('shot-note'), c = document.getElementById('canvas');
+  if (!n) return {text: '', shown: false, over: false};
+  const a = n.getBoundingClientRect(), b = c.getBoundingClientRect();
+  return {text: n.textContent, shown: n.classList.contains('shown') && getComputedStyle(n).opacity === '1',
+          over: a.width > 0 && a.left >= b.left - 0.5 && a.right <= b.right + 0.5 && a.top >= b.top - 0.5
+                && a.bottom <= b.bottom + 0.5};
+})()"""
+
+SHOT_LIST = """(() => {
+  const list = document.getElementById('screenshots'), items = [...list.querySelectorAll('li')];
+  const shots = document.getElementById('shots');
+  const box = e => { const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; };
+  return {names: items.map(i => i.querySelector('a[download]').download),
+          labelled: items.every(i => i.textContent.includes(i.querySelector('a').download)),
+          boxes: items.map(box), list: box(list), shown: !!shots && getComputedStyle(shots).display !== 'none',
+          scrollWidth: document.documentElement.scrollWidth, width: innerWidth, height: innerHeight};
+})()"""
+
+
+def screenshots_stay_on_screen(game):
+    """Many screenshots, sideways, in fullscreen and upright: each is said over
+    the picture at once, the page never grows wider than the screen (after a
+    rotation too), and the screenshots are listed in one place, the newest
+    first, each with its name."""
+    tools = game.tools
+    taken, notes = [], []
+
+    def one(where):
+        names = set(tools.evaluate("FS.readdir('/')"))
+        game.tap("UP")
+        new, note = [], None
+        deadline = time.time() + 3
+        while time.time() < deadline:
+            new = new or [n for n in tools.evaluate("FS.readdir('/')") if n not in names and n.startswith("screenshot.")]
+            note = tools.evaluate(SHOT_NOTE)
+            if new and new[0] in note["text"] and note["shown"]:
+                break
+            time.sleep(0.02)
+        if new:
+            taken.append(new[0])
+        notes.append((where, new[0] if new else None, note))
+
+    for _ in range(6):
+        one("sideways")
+    tap_at(tools, "#fullscreen")
+    if check(fullscreen_state(tools, True), "fullscreen entered in a game"):
+        for _ in range(2):
+            one("sideways in fullscreen")
+        tap_at(tools, "#leave")
+        fullscreen_state(tools, False)
+    set_metrics(tools, PORTRAIT, True)
+    for _ in range(6):
+        one("upright")
+    wrong = [f"{where}: {name} ({note})" for where, name, note in notes
+             if not name or not note or name not in note["text"] or not note["shown"] or not note["over"]]
+    check(len(taken) == 14 and not wrong,
+          f"each of {len(taken)} screenshots is said over the picture, sideways, in fullscreen and upright ({wrong})")
+    for size in (PORTRAIT, LANDSCAPE, PORTRAIT):
+        set_metrics(tools, size, True)
+        tools.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))")
+        m = tools.evaluate(SHOT_LIST)
+        check(m["scrollWidth"] <= size[0] and [m["width"], m["height"]] == list(size),
+              f"{size[0]} x {size[1]} with {len(taken)} screenshots: the page no wider than the screen"
+              f" (document {m['scrollWidth']} wide, the page {m['width']} x {m['height']})")
+    wide = [b for b in m["boxes"] if b[0] < -0.5 or b[2] > PORTRAIT[0] + 0.5]
+    check(m["shown"] and m["names"] == taken[::-1] and m["labelled"] and not wide,
+          f"the screenshots listed in one place, the newest first, each with its name, none past the screen's side"
+          f" ({m['names'][:3]}... of {len(m['names'])}; taken last {taken[-3:]})")
+    tools.evaluate("scrollTo(0, 0); true")
+
+
+def dimmed_after_the_end(game, snaps):
+    """After the end the touch controls look spent and tell the game nothing,
+    until Play again starts anew, its controls lit."""
+    tools, page = game.tools, game.page
+    looks = tools.evaluate("[...document.querySelectorAll('.pad')].map(p => parseFloat(getComputedStyle(p).opacity))")
+    tools.evaluate("__sent.length = 0; true")
+    held = []
+    for button in ("DOWN", "CROSS", "START", "SELECT"):
+        x, y = game.touch.centre(f"[data-button={button}]")
+        game.touch.down(1, x, y)
+        time.sleep(0.1)
+        if tools.evaluate(f"document.querySelector('[data-button={button}]').classList.contains('held')"):
+            held.append(button)
+        game.touch.up(1)
+    game.stick(1, 1, 0)
+    game.touch.up(1)
+    sent = tools.evaluate("__sent")
+    check(all(o <= 0.5 for o in looks) and not held and not sent,
+          f"after the end the touch controls are dimmed (opacity {looks}) and take no touch (held {held}, the game"
+          f" told {sent})")
+    tap_at(tools, "#again")
+    title = page.wait_for(lambda f: not differing(f, snaps["title"]), 30, 0.1)
+    looks = tools.evaluate("[...document.querySelectorAll('.pad')].map(p => parseFloat(getComputedStyle(p).opacity))")
+    x, y = game.touch.centre("[data-button=DOWN]")
+    game.touch.down(1, x, y)
+    lit = tools.evaluate("document.querySelector('[data-button=DOWN]').classList.contains('held')")
+    game.touch.up(1)
+    check(title is not None and all(o == 1 for o in looks) and lit,
+          f"Play again: the title menu, the controls lit (opacity {looks}) and taking touches again (held {lit})")
 
 
 def check_served(base, site):
@@ -463,8 +678,8 @@ def offline_start(page, snaps, server, url):
     check(ready and len(caches) == 1 and len(named) == 1,
           f"one cache, named after the build in sw.js ({[n for n, _ in caches]})")
     files = set(caches[0][1]) if caches else set()
-    check({"index.html", "pellorix.js", "pellorix.wasm", "pellorix.data", "title.png"} <= files,
-          f"the cache holds the page, the script, the wasm, the data and the title picture ({len(files)} files)")
+    check({"index.html", "pellorix.js", "pellorix.wasm", "pellorix.data", "controls.js"} <= files,
+          f"the cache holds the page, the script, the wasm, the data and the controls ({len(files)} files)")
 
     server.shutdown()
     server.server_close()
@@ -546,35 +761,54 @@ def replaced_by_new_build(page, snaps, served, port, url, devtools_port):
         server.server_close()
 
 
-def title_before_the_game(tools, base):
-    """With the game's wasm held back, the page shows its title picture where the game will be."""
+def loading_before_the_game(tools, base):
+    """With the game's wasm held back, the canvas's place says the game is
+    loading: black, as the console's banner, and nothing like the title menu
+    to tap; no picture of the title is fetched."""
     tools.call("Network.setBlockedURLs", urls=["*pellorix.wasm"])
     tools.call("Page.navigate", url=base + "index.html")
     shown = None
     deadline = time.time() + 20
     while not shown and time.time() < deadline:
         shown = tools.evaluate("(() => { const p = document.getElementById('poster'), c = document.getElementById('canvas');"
-                               " if (!p || !c || !p.complete || !p.naturalWidth) return null;"
+                               " if (!p || !c || document.readyState === 'loading') return null;"
                                " const a = p.getBoundingClientRect(), b = c.getBoundingClientRect();"
-                               " return [p.naturalWidth, getComputedStyle(p).display, Math.abs(a.left - b.left) + Math.abs(a.top - b.top)"
-                               " + Math.abs(a.width - b.width) + Math.abs(a.height - b.height)]; })()")
+                               " const inside = a.left <= b.left + 1 && a.right >= b.right - 1 && a.top <= b.top + 1"
+                               " && a.bottom >= b.bottom - 1;"
+                               " return {text: p.textContent, shown: getComputedStyle(p).display !== 'none', inside,"
+                               " canvas: [b.left, b.top, b.width, b.height],"
+                               " pictures: document.querySelectorAll('#screen img').length,"
+                               " fetched: performance.getEntriesByType('resource').map(e => e.name)"
+                               ".filter(n => /title|menu/.test(n))}; })()")
         time.sleep(0.05)
-    check(shown is not None and shown[0] == W and shown[1] != "none" and shown[2] < 2,
-          f"before the wasm: the title picture shown over the canvas's place ({shown})")
+    check(shown is not None and shown["shown"] and shown["inside"] and "Loading" in shown["text"]
+          and not shown["pictures"] and not shown["fetched"],
+          f"before the wasm: the canvas's place says the game is loading, no picture of the title fetched ({shown})")
+    if shown:
+        tools.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))")
+        x, y, w, h = shown["canvas"]
+        data = tools.call("Page.captureScreenshot", format="png",
+                          clip={"x": x, "y": y, "width": w, "height": h, "scale": 1})["data"]
+        pw, ph, n, pixels = bt.decode_png(base64.b64decode(data))
+        black = sum(1 for i in range(0, len(pixels), n) if max(pixels[i:i + 3]) <= 8)
+        check(black >= 0.95 * pw * ph,
+              f"before the wasm: the picture's place is black but for its word ({100 * black / (pw * ph):.1f} % black),"
+              " nothing like the title menu")
     # Only then does the game ask for its own files: a download racing the
-    # picture's paint makes the page's first picture wait for it.
+    # page's first paint makes it wait for them.
     order = None
     deadline = time.time() + 20
     while order is None and time.time() < deadline:
         order = tools.evaluate("new Promise(done => { setTimeout(() => done(null), 1000);"
                                " new PerformanceObserver((list, observer) => { observer.disconnect();"
-                               " const title = list.getEntries()[0];"
+                               " const word = list.getEntries()[0];"
                                " const data = performance.getEntriesByName(new URL('pellorix.data', location.href).href)[0];"
-                               " done(title && data ? [title.renderTime, data.startTime] : null); })"
+                               " done(word && data ? [word.renderTime, data.startTime] : null); })"
                                ".observe({ type: 'element', buffered: true }); })")
         time.sleep(0.05)
-    check(order is not None and 0 < order[0] < order[1],
-          f"the game's data is asked for only once the title picture is painted (painted, asked at: {order} ms)")
+    check(order is not None and 0 < order[0] < order[1] < order[0] + 500,
+          f"the game's data is asked for once the word that it is loading is painted, and soon after"
+          f" (painted, asked at: {order} ms)")
     tools.call("Network.setBlockedURLs", urls=[])
 
 
@@ -622,37 +856,77 @@ def fullscreen_state(tools, want):
     return state == want
 
 
+def rect_distance(a, b):
+    """The shortest distance between two boxes, 0 where they overlap."""
+    dx = max(0, b[0] - a[2], a[0] - b[2])
+    dy = max(0, b[1] - a[3], a[1] - b[3])
+    return (dx * dx + dy * dy) ** 0.5
+
+
+# What a thumb at play reaches for: the fire buttons, R and START.
+AT_PLAY = ("TRIANGLE", "CIRCLE", "CROSS", "SQUARE", "RTRIGGER", "START")
+
+LEAVE = """(() => { const l = document.getElementById('leave');
+  return {inPad: !!l.closest('.pad'), text: l.textContent.trim(), label: l.getAttribute('aria-label'),
+          sign: !!l.querySelector('svg'), radius: getComputedStyle(l).borderRadius}; })()"""
+
+
 def fullscreen_is_full(tools):
-    """Fullscreen by touch, either way up: the picture and the controls alone, the
-    canvas as wide as the screen upright, as tall as it allows sideways; leaving
-    by the page's button or the browser's way lays the page out as before."""
-    for size, leave_by in ((PORTRAIT, "button"), (LANDSCAPE, "browser")):
-        name = f"{size[0]} x {size[1]} fullscreen"
-        before = check_layout(tools, size, True)
+    """Fullscreen by touch, either way up, with and without a phone's safe-area
+    insets: the picture and the controls alone, clear of the insets; upright
+    the canvas as wide as the screen near its top and the controls down to its
+    bottom, sideways as tall as it allows; a way out that is no console
+    button, away from the fire buttons, R and START; leaving by that button or
+    the browser's way (Escape, back) lays the page out as before."""
+    for size, leave_by, insets in ((PORTRAIT, "button", NO_INSETS), (LANDSCAPE, "browser", NO_INSETS),
+                                   (PORTRAIT, "browser", INSETS[PORTRAIT]), (LANDSCAPE, "button", INSETS[LANDSCAPE])):
+        set_insets(tools, insets)
+        name = f"{size[0]} x {size[1]} fullscreen" + (" with insets" if any(insets.values()) else "")
+        before = check_layout(tools, size, True, insets)
         tap_at(tools, "#fullscreen")
         if not check(fullscreen_state(tools, True), f"{name}: a touch on Fullscreen enters it"):
             continue
-        m = check_layout(tools, size, True)
+        m = check_layout(tools, size, True, insets)
         c = m["canvas"]
         w, h = size
+        boxes = dict(m["controls"])
+        side = boxes["UP"][3] - boxes["UP"][1]
         check(not m["header"] and not m["below"], f"{name}: no header and no text, only the picture and the controls")
         if w < h:
-            check(c[0] <= 0.5 and c[2] >= w - 0.5 and c[1] <= 0.5,
-                  f"{name}: the canvas as wide as the screen, at its top ({[round(v) for v in c]})")
+            check(c[0] <= insets["left"] + 0.5 and c[2] >= w - insets["right"] - 0.5 and c[1] <= insets["top"] + 56.5,
+                  f"{name}: the canvas as wide as the screen, near its top ({[round(v) for v in c]})")
+            lowest = max(b[3] for _, b in m["controls"])
+            room = h - insets["bottom"]
+            check(lowest >= 0.9 * room and side >= dict(before["controls"])["UP"][3] - dict(before["controls"])["UP"][1],
+                  f"{name}: the controls use the height, down to {lowest:.0f} of {room:.0f} px, buttons of {side:.0f} px"
+                  " at least as large as out of fullscreen")
         else:
             room = m["screen"][2] - m["screen"][0]
-            check(m["left"][2] <= c[0] and c[2] <= m["right"][0] and c[3] - c[1] >= min(h, room * H / W) - 1,
+            tall = h - insets["top"] - insets["bottom"] - 56
+            check(m["left"][2] <= c[0] and c[2] <= m["right"][0] and c[3] - c[1] >= min(tall, room * H / W) - 1,
                   f"{name}: the canvas as tall as the screen beside the controls allows ({[round(v) for v in c]})")
-        check("leave" in dict(m["pageButtons"]), f"{name}: a button to leave it, among the controls")
+        leave = tools.evaluate(LEAVE)
+        where = dict(m["pageButtons"]).get("leave")
+        check(where is not None and not leave["inPad"] and not leave["text"] and leave["sign"]
+              and leave["label"] == "Leave fullscreen",
+              f"{name}: a way out that is no console button: out of the pads, a sign and no letter, named for"
+              f" screen readers ({leave})")
+        if where:
+            gaps = {n: rect_distance(where, boxes[n]) for n in AT_PLAY}
+            nearest = min(gaps, key=gaps.get)
+            check(gaps[nearest] >= 1.5 * side,
+                  f"{name}: the way out away from the fire buttons, R and START (the nearest, {nearest},"
+                  f" {gaps[nearest]:.0f} px off; a button is {side:.0f})")
         if leave_by == "button":
             tap_at(tools, "#leave")
         else:
             # As Escape or the back gesture do: the browser ends it, not the page.
             tools.evaluate("document.exitFullscreen().then(() => true)")
         left = fullscreen_state(tools, False)
-        after = check_layout(tools, size, True)
+        after = check_layout(tools, size, True, insets)
         check(left and after["header"] and after["below"] and after["canvas"] == before["canvas"],
               f"{name}: left by the {leave_by}, the page is laid out as before")
+    set_insets(tools, NO_INSETS)
     # The canvas has the keys' focus: no ring round the picture once touched.
     tap_at(tools, "[data-button=START]")
     ring = tools.evaluate("(() => { const c = document.getElementById('canvas'), s = getComputedStyle(c);"
@@ -700,7 +974,7 @@ def main():
 
         # A desktop first: no touch controls, the canvas as large as the window allows.
         set_metrics(tools, DESKTOP_SIZES[0], False)
-        title_before_the_game(tools, base)
+        loading_before_the_game(tools, base)
         tools.call("Page.navigate", url=base + "index.html")
         page.wait_for(lambda f: True, 20)
         for size in DESKTOP_SIZES:

@@ -23,7 +23,7 @@ HUGE_LINES = 17 * 1024 * 1024 // 4 + 1
 
 CASES = [
     # (file, what the page must say, whether the game may start before it says so)
-    ("title.png", "not a recording", False),
+    ("favicon.png", "not a recording", False),
     ("notes.txt", "not a recording the game can play (line 1", True),
     ("huge.txt", "larger than any recording", False),
 ]
