@@ -1,6 +1,5 @@
-// The blits the console layer leaves to SDL: SDL's own on the desktop, where
-// sdl12-compat blends as SDL 2 does; an edition whose SDL blends otherwise
-// stands in a file of this name.
+// The blits the console layer's blit leaves to SDL, a picture's own alpha
+// blended one way whatever SDL is underneath.
 #pragma once
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 # (start-up, host or seams); the room's other sources are its own, and the
 # pictures load through platform/sdl_image/.
 set(windows_stand_ins display_watch.cpp fixed_time.cpp game_folder.cpp gamepad.cpp null_device.cpp presentation.cpp
-  process_entry.cpp sdl_blit.cpp user_dirs.cpp window.cpp window_icon.cpp)
+  process_entry.cpp user_dirs.cpp window.cpp window_icon.cpp)
 set(windows_deps ${CMAKE_SOURCE_DIR}/build-win/deps CACHE PATH "the libraries built by tools/windows_deps.sh")
 
 # The icon, made from the desktop's, the version and the manifest (DPI awareness),

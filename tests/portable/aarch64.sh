@@ -307,10 +307,6 @@ deb_contents() {
         { echo "  the program is not aarch64's"; ok=1; }
     return $ok
 }
-# Debian 12's arm64 SDL2 rounds some half-clear pixels of a blend one level
-# apart from the x86-64 builds (the tarball's own SDL2 doesn't): the game's
-# course is compared, its trace and recording (less the frames' digests), and
-# the menus' frames.
 deb_plays() {
     local dir=$roots/deb deps
     [ -f "$arm64_deb" ] && linux_game || return 1
@@ -333,16 +329,14 @@ deb_plays() {
     # Installed, it works in the player's game folder.
     ls "$dir"/tmp/run/.local/share/pellorix/screenshot.*.png >/dev/null 2>&1 ||
         { echo "  no screenshot in the game folder"; return 1; }
-    # The recording's checks hold a digest of the frame, "-" for none: left out.
-    local no_frames='s/ frame [0-9a-f]\{16\} / frame - /'
-    cmp -s <(sed "$no_frames" "$dir/tmp/run/recording.txt") <(sed "$no_frames" "$work/linux_game/recording.txt") ||
-        { echo "  the recording's presses or its random numbers differ from the Linux build's"; return 1; }
-    same_files "$dir/tmp/run" "$work/linux_game" "trace.txt" &&
-        same_files "$dir/tmp/run" "$work/linux_game" "title.ppm" && same_files "$dir/tmp/run" "$work/linux_game" "selection.ppm"
+    # Debian's arm64 SDL2 under the game, not the tarball's: the same frames all the same.
+    same_files "$dir/tmp/run" "$work/linux_game" "*.ppm" &&
+        same_files "$dir/tmp/run/.local/share/pellorix" "$work/linux_game" "screenshot.*.png" &&
+        same_files "$dir/tmp/run" "$work/linux_game" "trace.txt" && same_files "$dir/tmp/run" "$work/linux_game" "recording.txt"
 }
 check "./package.sh arm64 builds the arm64 package and lintian passes it" deb_built
 check "the arm64 package: Architecture arm64, the native package's files and Depends, an aarch64 program" deb_contents
-check "the arm64 package installed in an arm64 root: a whole game, its trace, recording (but its frame digests) and menus the Linux build's" \
+check "the arm64 package installed in an arm64 root: a whole game's frames, trace and recording the Linux build's" \
     deb_plays
 
 echo "aarch64: $passed passed, $failed failed"
