@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build-sanitize/ with clang, under AddressSanitizer,
 # LeakSanitizer and UndefinedBehaviorSanitizer, with the fuzzers of the controller
-# script, keys.conf and the command line.
+# script, keys.conf, the command line and the pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,6 +4,7 @@
 #   controller_script  the controller script (and so every recording)
 #   key_config         keys.conf
 #   command_line       the command line, arguments split at NUL or line break
+#   picture            a PNG or BMP picture, through the loaders of the editions that read their own
 # Usage: tools/fuzz.sh [NAME|FUZZER [SECONDS]]
 #   NAME runs the sanitizer build's fuzzer (build-sanitize/, or BUILD_DIR);
 #   FUZZER is the path of one, named NAME_fuzzer. Defaults: controller_script, 600 s.

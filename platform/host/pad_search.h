@@ -6,6 +6,7 @@
 // Lets the pad go, starts the joystick subsystem again and opens the first pad
 // it finds, if any.
 SDL_Joystick* search_pads(SDL_Joystick* open);
-// Whether no button of the pad is held: restarting the subsystem would drop
-// the input of a pad in use.
-bool pad_buttons_up(SDL_Joystick* pad);
+// Whether the pad is at rest: no button held, every hat centred, and the
+// stick where the game reads it as centred. Restarting the subsystem would
+// drop the input of a pad in use.
+bool pad_at_rest(SDL_Joystick* pad);

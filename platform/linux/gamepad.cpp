@@ -83,13 +83,6 @@ bool devices_changed() {
     return changed;
 }
 
-bool reads_at_rest(SDL_Joystick* joystick) {
-    if (!pad_buttons_up(joystick)) return false;
-    for (int i = 0, n = SDL_JoystickNumAxes(joystick); i < n; ++i)
-        if (SDL_JoystickGetAxis(joystick, i) != 0) return false;
-    return true;
-}
-
 void search() { pad = search_pads(pad); }
 }  // namespace
 
@@ -112,7 +105,7 @@ void gamepad_poll_at(uint64_t now_us) {
     }
     if (searches_done == searches_after_change) return;
     // Restarting the subsystem would drop the input of a pad in use.
-    if (pad && !reads_at_rest(pad)) return;
+    if (pad && !pad_at_rest(pad)) return;
     if (now_us - changed_at_us < pad_search_delays_us[searches_done]) return;
     search();
     // A search late for its time counts for the earlier ones too.

@@ -154,6 +154,7 @@ int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_Rect* rect, Uint32 color) {
 void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
     surface_alpha.erase(surface);
     alphas.erase(surface);
+    color_key_freed(surface);
     __real_SDL_FreeSurface(surface);
 }
 

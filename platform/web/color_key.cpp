@@ -35,3 +35,5 @@ extern "C" int __wrap_SDL_SetColorKey(SDL_Surface* surface, int flag, Uint32 key
     keys[surface] = rgb(key);
     return 0;
 }
+
+void color_key_freed(SDL_Surface* picture) { keys.erase(picture); }

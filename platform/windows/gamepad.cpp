@@ -33,13 +33,6 @@ constexpr Moved winmm_buttons[] = {
 };
 // clang-format on
 
-bool reads_at_rest(SDL_Joystick* joystick) {
-    if (!pad_buttons_up(joystick)) return false;
-    for (int i = 0, n = SDL_JoystickNumHats(joystick); i < n; ++i)
-        if (SDL_JoystickGetHat(joystick, i) != SDL_HAT_CENTERED) return false;
-    return true;
-}
-
 void search() { pad = search_pads(pad); }
 }  // namespace
 
@@ -49,7 +42,7 @@ void gamepad_poll_at(uint64_t now_us) {
     xinput_poll_at(now_us);
     if (started && now_us - looked_at_us < look_every_us) return;
     // Restarting the subsystem would drop the input of a pad in use.
-    if (started && pad && !reads_at_rest(pad)) return;
+    if (started && pad && !pad_at_rest(pad)) return;
     search();
     started = true;
     looked_at_us = now_us;

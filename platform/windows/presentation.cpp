@@ -118,6 +118,8 @@ void present_again() {
 // is set again, the frame the screens draw into staying as it is.
 void apply_fullscreen() {
     if (!frame || !window) return;
+    // A refusal holds until the player turns fullscreen off: asked again, it is tried again.
+    if (!fullscreen_wanted()) fullscreen_refused = false;
     const bool now = window->flags & SDL_FULLSCREEN;
     if (now == fullscreen_wanted() || (fullscreen_wanted() && fullscreen_refused)) return;
     SDL_Surface* reopened = open_window(frame->w, frame->h, fullscreen_wanted());

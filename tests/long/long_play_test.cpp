@@ -90,25 +90,15 @@ Usage usage_here() {
     return u;
 }
 
-// Another process: its heap as the size of its [heap] mapping and of its
-// anonymous mappings, which is where the allocator's memory lies.
-Usage usage_of(int pid) {
+// Another process: its heap's bytes in use as it last told them at a snap
+// (HEAP_AT_SNAP_FILE, tests/long/heap_at_snap.c), its resident memory and
+// its descriptors.
+Usage usage_of(int pid, const std::string& heap_file, const std::string& snap) {
     Usage u;
+    std::ifstream told(heap_file);
+    for (std::string file; told >> file >> u.heap;)
+        if (file == snap) break;
     const std::string proc = "/proc/" + std::to_string(pid);
-    std::ifstream smaps(proc + "/smaps");
-    bool counted = false;
-    for (std::string line; std::getline(smaps, line);) {
-        unsigned long from = 0, to = 0;
-        char perms[8] = {};
-        unsigned long offset = 0;
-        char dev[16] = {};
-        unsigned long inode = 1;
-        if (std::sscanf(line.c_str(), "%lx-%lx %7s %lx %15s %lu", &from, &to, perms, &offset, dev, &inode) == 6) {
-            counted = inode == 0 && perms[0] == 'r' && perms[1] == 'w' && line.find("[stack") == std::string::npos;
-        } else if (counted && line.rfind("Rss:", 0) == 0) {
-            u.heap += std::atol(line.c_str() + 4) * 1024;
-        }
-    }
     u.resident = resident_of(proc);
     u.descriptors = count_descriptors(proc + "/fd");
     return u;
@@ -219,7 +209,8 @@ int find_program(const std::string& program) {
 // The program writes its snap into a pipe: it waits there, in world
 // selection, until the test has measured it and read the frame. Gives up
 // when the program ends first.
-Usage measure_at_snap(const std::string& fifo, const std::string& program, const std::atomic<bool>& ended) {
+Usage measure_at_snap(const std::string& fifo, const std::string& program, const std::string& heap_file,
+                      const std::atomic<bool>& ended) {
     Usage u;
     int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return u;
@@ -229,7 +220,7 @@ Usage measure_at_snap(const std::string& fifo, const std::string& program, const
     char buffer[65536];
     if ((p.revents & POLLIN) && read(fd, buffer, sizeof buffer) > 0) {
         // Its first bytes are there: the program is at the snap.
-        u = usage_of(find_program(program));
+        u = usage_of(find_program(program), heap_file, fifo.substr(fifo.rfind('/') + 1));
         fcntl(fd, F_SETFL, 0);
         while (read(fd, buffer, sizeof buffer) > 0) {
         }
@@ -239,6 +230,9 @@ Usage measure_at_snap(const std::string& fifo, const std::string& program, const
 }
 
 TEST(LongPlay, FiftyGamesOfTheProgramLeaveMemoryAndDescriptorsWhereTheyWere) {
+#ifndef HEAP_AT_SNAP_LIB
+    GTEST_SKIP() << "the sanitizers' allocator keeps its own count: the program's heap is measured without them";
+#else
     constexpr int games = 50;
     constexpr unsigned fixed_time = 1700000000;
     const std::vector<SceCtrlData> won = winning_samples(2, fixed_time);
@@ -256,18 +250,21 @@ TEST(LongPlay, FiftyGamesOfTheProgramLeaveMemoryAndDescriptorsWhereTheyWere) {
     Options options;
     options.script = text;
     options.timeout_seconds = 3000;
+    const std::string heap_file = sandbox + "/heap.txt";
+    options.env = {std::string("LD_PRELOAD=") + HEAP_AT_SNAP_LIB, "HEAP_AT_SNAP_FILE=" + heap_file};
     ProgramRun run;
     std::atomic<bool> ended{false};
     std::thread program([&] {
         run = run_in(sandbox, options);
         ended = true;
     });
-    const Usage first = measure_at_snap(first_fifo, sandbox + "/pellorix", ended);
-    const Usage last = measure_at_snap(last_fifo, sandbox + "/pellorix", ended);
+    const Usage first = measure_at_snap(first_fifo, sandbox + "/pellorix", heap_file, ended);
+    const Usage last = measure_at_snap(last_fifo, sandbox + "/pellorix", heap_file, ended);
     program.join();
     EXPECT_EQ(run.status, 0) << run.terminal_err;
     std::printf("%d games of %zu passes each\n", games, won.size());
     expect_within_margin(first, last);
+#endif
 }
 
 }  // namespace

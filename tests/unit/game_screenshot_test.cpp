@@ -1,7 +1,6 @@
 // UP in a game: one screenshot a press, while the fire buttons act at every pass.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,24 +13,7 @@ namespace {
 constexpr uint32_t up_button = PSP_CTRL_UP, triangle = PSP_CTRL_TRIANGLE, cross = PSP_CTRL_CROSS;
 
 // The game's passes run in a scratch directory that stands in for the program's.
-struct GameScreenshots : ::testing::Test {
-    shot_test::scratch_dir dir;
-    std::string previous;
-    SDL_Surface* screen = nullptr;
-
-    void SetUp() override {
-        char here[4096];
-        previous = getcwd(here, sizeof here) ? here : ".";
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        screen = SDL_SetVideoMode(480, 272, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
-        ASSERT_NE(screen, nullptr) << SDL_GetError();
-    }
-    void TearDown() override {
-        SDL_Quit();
-        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "could not go back to " << previous;
-    }
-};
+using GameScreenshots = shot_test::ScreenInScratchDir;
 
 TEST_F(GameScreenshots, OnePerPressOfUpAlone) {
     struct Case {

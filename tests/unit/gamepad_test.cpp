@@ -3,6 +3,7 @@
 // system reports of its input devices is a folder of the test's own, where the
 // test makes and removes device nodes.
 #include "platform/host/gamepad.h"
+#include "platform/host/pad_search.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -243,4 +244,39 @@ TEST_F(Gamepad, ADeviceSlowToBeSetUpIsFoundByTheSecondLook) {
     EXPECT_FALSE(gamepad_state().connected);
     gamepad_poll_at(t0 + second + pad_search_delays_us[1]);
     EXPECT_TRUE(gamepad_state().connected);
+}
+
+// A pad in use is not looked past: a held button, or the stick off where the
+// game reads it as centred; a stick a little off its centre is at rest.
+TEST_F(Gamepad, APadIsAtRestOnlyWithNoButtonHeldAndTheStickCentredAsTheGameReadsIt) {
+    plug();
+    gamepad_poll_at(t0);
+    ASSERT_TRUE(gamepad_state().connected);
+    SDL_Joystick* pad = SDL_JoystickOpen(0);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    struct Case {
+        const char* what;
+        int button;  // held, or -1
+        int axis;
+        Sint16 value;
+        bool at_rest;
+    };
+    const Case cases[] = {
+        {"all let go", -1, 0, 0, true},
+        {"a button held", 2, 0, 0, false},
+        {"the stick pushed right", -1, 0, 32767, false},
+        {"the stick pushed up", -1, 1, -32768, false},
+        {"the stick a little off its centre", -1, 0, 200, true},
+        {"the stick off by one step of the game's", -1, 1, -200, false},
+    };
+    for (const Case& c : cases) {
+        push(0, 0);
+        push(1, 0);
+        if (c.button >= 0) press(c.button, true);
+        push(c.axis, c.value);
+        SDL_JoystickUpdate();
+        EXPECT_EQ(pad_at_rest(pad), c.at_rest) << c.what;
+        if (c.button >= 0) press(c.button, false);
+    }
+    SDL_JoystickClose(pad);
 }

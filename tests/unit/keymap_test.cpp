@@ -34,36 +34,23 @@ PadState pad_at(int16_t x, int16_t y) {
     return pad;
 }
 
-struct KeyCase {
-    SDLKey key;
-    uint32_t button;
-};
-// clang-format off
-constexpr KeyCase every_key[] = {
-    {SDLK_UP, PSP_CTRL_UP},         {SDLK_DOWN, PSP_CTRL_DOWN},       {SDLK_LEFT, PSP_CTRL_LEFT},
-    {SDLK_RIGHT, PSP_CTRL_RIGHT},   {SDLK_a, PSP_CTRL_SQUARE},        {SDLK_s, PSP_CTRL_TRIANGLE},
-    {SDLK_x, PSP_CTRL_CIRCLE},      {SDLK_z, PSP_CTRL_CROSS},         {SDLK_q, PSP_CTRL_LTRIGGER},
-    {SDLK_w, PSP_CTRL_RTRIGGER},    {SDLK_SPACE, PSP_CTRL_START},     {SDLK_RETURN, PSP_CTRL_SELECT},
-    {SDLK_v, PSP_CTRL_SELECT},
-};
-// clang-format on
-
-struct StickKeyCase {
-    SDLKey key;
+// Each way of the stick and where its key pushes it.
+struct StickWay {
+    int control;
     uint8_t lx, ly;
 };
-constexpr StickKeyCase stick_keys[] = {
-    {SDLK_j, 0, 128},
-    {SDLK_l, 255, 128},
-    {SDLK_i, 128, 0},
-    {SDLK_k, 128, 255},
+constexpr StickWay stick_ways[] = {
+    {stick_left, 0, 128},
+    {stick_right, 255, 128},
+    {stick_up, 128, 0},
+    {stick_down, 128, 255},
 };
 
 bool is_mapped(SDLKey key) {
-    for (const auto& c : every_key)
-        if (c.key == key) return true;
-    for (const auto& c : stick_keys)
-        if (c.key == key) return true;
+    const KeyMap map = default_keymap();
+    for (const auto& keys : map.keys)
+        for (SDLKey k : keys)
+            if (k == key) return true;
     return false;
 }
 }  // namespace
@@ -80,23 +67,23 @@ TEST(Keymap, NoDeviceHoldsNothingWithTheStickAtRest) {
     EXPECT_EQ(s.Ly, 128);
 }
 
-TEST(Keymap, EveryKeyGivesItsButton) {
-    for (const auto& c : every_key) {
-        SceCtrlData s = sample(Keys{}.press(c.key));
-        EXPECT_EQ(s.Buttons, c.button) << "key " << int(c.key);
-        EXPECT_EQ(s.Lx, 128) << "key " << int(c.key);
-        EXPECT_EQ(s.Ly, 128) << "key " << int(c.key);
+// Every key of the default map plays its control alone: its button, or its
+// way of the stick to the end and no button.
+TEST(Keymap, EveryKeyOfTheDefaultMapPlaysItsControlAlone) {
+    const KeyMap map = default_keymap();
+    for (int c = 0; c < control_count; ++c) {
+        EXPECT_FALSE(map.keys[c].empty()) << controls[c].name << " has no key";
+        for (SDLKey key : map.keys[c]) {
+            SceCtrlData s = sample(Keys{}.press(key));
+            EXPECT_EQ(s.Buttons, controls[c].button) << controls[c].name << ", key " << int(key);
+            uint8_t lx = 128, ly = 128;
+            for (const StickWay& way : stick_ways)
+                if (way.control == c) lx = way.lx, ly = way.ly;
+            EXPECT_EQ(s.Lx, lx) << controls[c].name << ", key " << int(key);
+            EXPECT_EQ(s.Ly, ly) << controls[c].name << ", key " << int(key);
+        }
     }
-}
-
-TEST(Keymap, IJKLPushTheStickToItsEnds) {
-    for (const auto& c : stick_keys) {
-        SceCtrlData s = sample(Keys{}.press(c.key));
-        EXPECT_EQ(s.Buttons, 0u) << "key " << int(c.key);
-        EXPECT_EQ(s.Lx, c.lx) << "key " << int(c.key);
-        EXPECT_EQ(s.Ly, c.ly) << "key " << int(c.key);
-    }
-    SceCtrlData corner = sample(Keys{}.press(SDLK_l).press(SDLK_i));
+    SceCtrlData corner = sample(Keys{}.press(map.keys[stick_right][0]).press(map.keys[stick_up][0]));
     EXPECT_EQ(corner.Lx, 255);
     EXPECT_EQ(corner.Ly, 0);
 }
@@ -126,28 +113,17 @@ TEST(Keymap, KeysBeyondTheArrayAreNotHeld) {
     EXPECT_EQ(s.Ly, 128);
 }
 
-TEST(Keymap, EveryPadButtonGivesItsButton) {
-    struct Case {
-        int index;
-        uint32_t button;
-        const char* name;
-    };
-    // clang-format off
-    constexpr Case cases[] = {
-        {0, PSP_CTRL_CROSS, "A"},         {1, PSP_CTRL_CIRCLE, "B"},        {2, PSP_CTRL_SQUARE, "X"},
-        {3, PSP_CTRL_TRIANGLE, "Y"},      {4, PSP_CTRL_SELECT, "back"},     {5, 0, "guide"},
-        {6, PSP_CTRL_START, "start"},     {7, 0, "left stick click"},       {8, 0, "right stick click"},
-        {9, PSP_CTRL_LTRIGGER, "left shoulder"}, {10, PSP_CTRL_RTRIGGER, "right shoulder"},
-        {11, PSP_CTRL_UP, "d-pad up"},    {12, PSP_CTRL_DOWN, "d-pad down"},
-        {13, PSP_CTRL_LEFT, "d-pad left"}, {14, PSP_CTRL_RIGHT, "d-pad right"},
-    };
-    // clang-format on
-    static_assert(std::size(cases) == pad_button_count);
-    for (const auto& c : cases) {
-        SceCtrlData s = sample(Keys{}, pad_with(c.index));
-        EXPECT_EQ(s.Buttons, c.button) << c.name;
-        EXPECT_EQ(s.Lx, 128) << c.name;
-        EXPECT_EQ(s.Ly, 128) << c.name;
+// Every pad button plays the control at its place, and the buttons no
+// control has play nothing.
+TEST(Keymap, EveryPadButtonPlaysTheControlAtItsPlace) {
+    for (int position = 0; position < pad_button_count; ++position) {
+        uint32_t button = 0;
+        for (const Control& c : controls)
+            if (c.pad == position) button |= c.button;
+        SceCtrlData s = sample(Keys{}, pad_with(position));
+        EXPECT_EQ(s.Buttons, button) << pad_button_names[position];
+        EXPECT_EQ(s.Lx, 128) << pad_button_names[position];
+        EXPECT_EQ(s.Ly, 128) << pad_button_names[position];
     }
 }
 

@@ -1,8 +1,12 @@
-// What the screenshot tests share: a scratch directory, frame buffers made by
-// the test and a frame query that hands them to the capture.
+// What the screenshot tests share: a scratch directory, the screen opened in
+// it, frame buffers made by the test and a frame query that hands them to the
+// capture.
 #pragma once
+#include <SDL.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +34,27 @@ struct scratch_dir {
         for (const auto& entry : std::filesystem::directory_iterator(path))
             found.push_back(entry.path().filename().string());
         return found;
+    }
+};
+
+// The screen the game opens, with a scratch directory standing in for the
+// program's as the working directory for one test.
+struct ScreenInScratchDir : ::testing::Test {
+    scratch_dir dir;
+    std::string previous;
+    SDL_Surface* screen = nullptr;
+
+    void SetUp() override {
+        char here[4096];
+        previous = getcwd(here, sizeof here) ? here : ".";
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        screen = SDL_SetVideoMode(480, 272, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
+        ASSERT_NE(screen, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        SDL_Quit();
+        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "could not go back to " << previous;
     }
 };
 

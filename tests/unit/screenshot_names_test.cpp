@@ -17,23 +17,7 @@ namespace {
 using shot_test::scratch_dir;
 
 // The program's directory stands in as the working directory for one test.
-struct ScreenshotNames : ::testing::Test {
-    scratch_dir dir;
-    std::string previous;
-    SDL_Surface* screen = nullptr;
-
-    void SetUp() override {
-        char here[4096];
-        previous = getcwd(here, sizeof here) ? here : ".";
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        screen = SDL_SetVideoMode(480, 272, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
-        ASSERT_NE(screen, nullptr) << SDL_GetError();
-    }
-    void TearDown() override {
-        SDL_Quit();
-        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "could not go back to " << previous;
-    }
+struct ScreenshotNames : shot_test::ScreenInScratchDir {
     void show(Uint8 r, Uint8 g, Uint8 b) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, r, g, b));
         SDL_Flip(screen);

@@ -21,9 +21,11 @@ endforeach()
 
 add_executable(unit_tests EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/unit_main.cpp ${windows_unit_sources}
   ${CMAKE_SOURCE_DIR}/tests/windows/unit_support.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/test_files.cpp ${CMAKE_SOURCE_DIR}/tests/support/game_player.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/support/test_files.cpp ${CMAKE_SOURCE_DIR}/tests/support/game_player.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/skips.cpp)
 target_compile_definitions(unit_tests PRIVATE PELLORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   PELLORIX_BUILD_DIR="${CMAKE_BINARY_DIR}" PELLORIX_BIN="")
 target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers
-  "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/windows/unit_posix.h")
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/windows/unit_posix.h"
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/skips.h")
 target_link_libraries(unit_tests PRIVATE gtest pellorix_core)
