@@ -45,4 +45,11 @@ if tools/install_deps.sh mmdebstrap patchelf dpkg-dev binutils xvfb x11-apps x11
 else
     skip "the portable tarball in bare Debian roots" "mmdebstrap or Xvfb could not be installed"
 fi
+# The aarch64 tarball under qemu: in a bare arm64 root and on Xvfb, against build/pellorix.
+if tools/install_deps.sh qemu-user-static mmdebstrap patchelf binutils binutils-aarch64-linux-gnu dpkg-dev \
+        xvfb x11-apps x11-utils python3; then
+    suite "the aarch64 tarball under qemu" tests/portable/aarch64.sh
+else
+    skip "the aarch64 tarball under qemu" "qemu-user-static, mmdebstrap or Xvfb could not be installed"
+fi
 exit "$status"

@@ -8,6 +8,7 @@
 #include "platform/host/fullscreen.h"
 #include "platform/host/game_folder.h"
 #include "platform/host/game_mode.h"
+#include "platform/host/pad_mappings.h"
 #include "platform/host/key_config.h"
 #include "platform/host/keymap.h"
 #include "platform/host/options.h"
@@ -173,9 +174,12 @@ int take_command_line(int argc, char** argv, const std::string& program_path) {
     record_file = options.record;
     replay_file = options.replay;
     verify_file = options.verify;
-    bool game_mode = in_game_mode(std::getenv("SteamDeck"), std::getenv("XDG_CURRENT_DESKTOP"));
+    // A window there is the whole screen, or a smaller picture in the middle of it.
+    bool game_mode = in_game_mode(std::getenv("SteamDeck"), std::getenv("XDG_CURRENT_DESKTOP")) ||
+                     on_bare_screen(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     want_fullscreen(starts_fullscreen(options.fullscreen, options.window, game_mode));
     if (options.scale) set_window_scale(options.scale);
+    use_pad_mappings_beside(program_path);
     return -1;
 }
 

@@ -18,6 +18,12 @@ bool in_game_mode(const char* steam_deck, const char* current_desktop) {
     return false;
 }
 
+bool on_bare_screen(const char* video_driver, const char* display, const char* wayland_display) {
+    auto set = [](const char* v) { return v && *v; };
+    if (set(video_driver)) return strcasecmp(video_driver, "kmsdrm") == 0;
+    return !set(display) && !set(wayland_display);
+}
+
 bool starts_fullscreen(bool fullscreen_option, bool window_option, bool game_mode) {
     return fullscreen_option || (game_mode && !window_option);
 }

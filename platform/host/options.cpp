@@ -30,7 +30,8 @@ const Option options_known[] = {
      }},
     {"--window", "", Takes::nothing, Usage::or_the_last,
      "start in a window, also in Steam's Game Mode, which starts\n"
-     "fullscreen (SteamDeck=1 or XDG_CURRENT_DESKTOP=gamescope)",
+     "fullscreen (SteamDeck=1 or XDG_CURRENT_DESKTOP=gamescope), and\n"
+     "with no X and no Wayland (KMS/DRM), which does too",
      [](ConsoleOptions& o, const std::string&) {
          o.window = true;
          o.fullscreen = false;

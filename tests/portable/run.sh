@@ -185,11 +185,27 @@ read_only_in_root() {
     [ "$(readlink "$folder/data")" = /opt/Pellorix/data ] || { echo "  the game folder's data/ is not the tarball's"; return 1; }
     same_files "$folder" "$work/linux_game" "screenshot.*.png" && same_files "$dir" "$work/linux_game" "*.ppm"
 }
+# Every recording of the corpus verifies with the tarball's program in the
+# bare root, as with build/pellorix: nothing set for SDL, --verify's drivers.
+corpus_in_root() {
+    local suite=$1 file=$2 dir=$roots/$1/tmp/run name
+    name=$(basename "$file")
+    make_root "$suite" || return 1
+    cp "$file" "$dir/$name"
+    in_root "$suite" /bin/sh -c "cd /tmp/run && timeout 600 /opt/Pellorix/pellorix --verify $name >out.txt 2>err.txt"
+    local s=$?
+    sed 's/^/  /' "$dir/out.txt"
+    [ "$s" -eq 0 ] && grep -q "^$name: verified: all " "$dir/out.txt" ||
+        { echo "  status $s"; sed 's/^/  /' "$dir/err.txt"; return 1; }
+}
 for suite in bullseye bookworm trixie; do
     check "$suite: ldd finds every library of every shipped file" nothing_missing "$suite"
     check "$suite: a whole game plays headless, its snaps, screenshot, trace and recording the Linux build's" \
         game_in_root "$suite"
     check "$suite: a copy its player can't write plays in the game folder" read_only_in_root "$suite"
+    for recording in tests/recordings/*.txt; do
+        check "$suite: the corpus's $(basename "$recording") verifies" corpus_in_root "$suite" "$recording"
+    done
 done
 
 # 4. Outside the roots, on a system that has SDL of its own: the tarball's

@@ -529,6 +529,23 @@ unit_suite() {
 }
 check "the unit suite passes under Wine" unit_suite
 
+# Every recording of the corpus verifies on the Windows edition, as it does on
+# Linux: each a check of its own, named after it.
+corpus() {
+    local file=$1 name
+    name=$(basename "$file")
+    unpack "corpus_$name"
+    cp "$file" "$work/corpus_$name/$name"
+    (cd "$work/corpus_$name" && timeout 600 wine Pellorix.exe --verify "$name" >out.txt 2>err.txt)
+    local s=$?
+    tr -d '\r' <"$work/corpus_$name/out.txt" | sed 's/^/  /'
+    [ "$s" -eq 0 ] && grep -q "^$name: verified: all " "$work/corpus_$name/out.txt" ||
+        { echo "  status $s"; tr -d '\r' <"$work/corpus_$name/err.txt" | sed 's/^/  /'; return 1; }
+}
+for recording in tests/recordings/*.txt; do
+    check "the corpus's $(basename "$recording") verifies" corpus "$recording"
+done
+
 wineserver -k 2>/dev/null
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
