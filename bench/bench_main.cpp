@@ -152,7 +152,7 @@ void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {
             "≥ 10× faster than play, every run", verdict(p.recorded_play_seconds / worst >= 10));
     }
     if (p.corpus_recordings > 0)
-        row(format("pellorix --verify of each of the %.0f recordings of tests/recordings/", double(p.corpus_recordings)),
+        row("pellorix --verify of each of the " + std::to_string(p.corpus_recordings) + " recordings of tests/recordings/",
             format("%.0f× faster than play", p.corpus_play_seconds / p.corpus_verify_seconds),
             format("%.1f min of play verified in ", p.corpus_play_seconds / 60) +
                 format("%.1f s", p.corpus_verify_seconds),

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
@@ -13,6 +14,11 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
     int written = _write(fd, data, unsigned(size));
     _lseeki64(fd, was, SEEK_SET);
     return written;
+}
+
+extern "C" int setenv(const char* name, const char* value, int replace) {
+    if (!replace && std::getenv(name)) return 0;
+    return _putenv_s(name, value) == 0 ? 0 : -1;
 }
 
 // What the console layer asks of /proc/self/exe: the program's own file, with

@@ -10,6 +10,8 @@ extern "C" {
 ssize_t pwrite(int fd, const void* data, size_t size, off_t at);
 // Answers /proc/self/exe alone: the program's own file.
 ssize_t readlink(const char* path, char* target, size_t size);
+// Sets a variable of the environment, as POSIX's does (replace 0 keeps one set).
+int setenv(const char* name, const char* value, int replace);
 #ifdef __cplusplus
 }
 #endif

@@ -90,6 +90,7 @@ Usage usage_here() {
     return u;
 }
 
+#ifdef HEAP_AT_SNAP_LIB
 // Another process: its heap's bytes in use as it last told them at a snap
 // (HEAP_AT_SNAP_FILE, tests/long/heap_at_snap.c), its resident memory and
 // its descriptors.
@@ -103,6 +104,7 @@ Usage usage_of(int pid, const std::string& heap_file, const std::string& snap) {
     u.descriptors = count_descriptors(proc + "/fd");
     return u;
 }
+#endif
 
 void expect_within_margin(const Usage& first, const Usage& last) {
     std::printf("after the first game: %s\n", (std::ostringstream() << first).str().c_str());
@@ -189,6 +191,7 @@ TEST(LongPlay, AThousandGamesInProcessLeaveMemoryAndDescriptorsWhereTheyWere) {
     ASSERT_EQ(chdir(cwd), 0);
 }
 
+#ifdef HEAP_AT_SNAP_LIB
 // The process running the sandbox's program, or 0.
 int find_program(const std::string& program) {
     DIR* proc = opendir("/proc");
@@ -229,10 +232,9 @@ Usage measure_at_snap(const std::string& fifo, const std::string& program, const
     return u;
 }
 
+// The sanitizers' allocator keeps its own count: the program's heap is
+// measured without them, and a sanitizer build has no such test.
 TEST(LongPlay, FiftyGamesOfTheProgramLeaveMemoryAndDescriptorsWhereTheyWere) {
-#ifndef HEAP_AT_SNAP_LIB
-    GTEST_SKIP() << "the sanitizers' allocator keeps its own count: the program's heap is measured without them";
-#else
     constexpr int games = 50;
     constexpr unsigned fixed_time = 1700000000;
     const std::vector<SceCtrlData> won = winning_samples(2, fixed_time);
@@ -264,7 +266,7 @@ TEST(LongPlay, FiftyGamesOfTheProgramLeaveMemoryAndDescriptorsWhereTheyWere) {
     EXPECT_EQ(run.status, 0) << run.terminal_err;
     std::printf("%d games of %zu passes each\n", games, won.size());
     expect_within_margin(first, last);
-#endif
 }
+#endif
 
 }  // namespace

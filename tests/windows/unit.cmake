@@ -8,6 +8,7 @@ set(linux_only_unit_tests
   display_watch_test        # a Wayland compositor's socket, and the X11 and Wayland window class
   game_folder_test          # the XDG folders' rule; Windows' rule is run.sh's installed run
   gamepad_test              # drives SDL2 virtual joysticks under sdl12-compat, found with dlsym, and the /dev/input watch
+  pad_mappings_test         # reads the mappings back from SDL 2 under sdl12-compat, found with dlsym
   menu_entry_test           # the portable Linux tarball's desktop entry, which only that edition builds
   game_resources_test       # counts the open descriptors in /proc/self/fd
   presents_test             # counts the frames SDL2's dummy driver saves as BMPs; SDL 1.2's saves none

@@ -7,10 +7,7 @@
 #include <direct.h>
 #include <errno.h>
 
-static inline int setenv(const char* name, const char* value, int replace) {
-    if (!replace && getenv(name)) return 0;
-    return _putenv_s(name, value);
-}
+// setenv is the program's own (platform/windows/posix.h).
 static inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
 // A fresh folder from a template ending in XXXXXX.
 static inline char* mkdtemp(char* templ) {
