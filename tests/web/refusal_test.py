@@ -26,6 +26,7 @@ CASES = [
     ("title.png", "not a recording", False),
     ("notes.txt", "not a recording the game can play (line 1", True),
     ("huge.txt", "larger than any recording", False),
+    ("future.txt", "future.txt is a recording of format 3, newer than this page plays (format 2)", True),
 ]
 
 SHOWN = """
@@ -52,6 +53,9 @@ def main():
             f.write("Things to take on the trip:\nsocks\n")
         with open(os.path.join(served, "huge.txt"), "w") as f:
             f.write("1 -\n" * HUGE_LINES)
+        # A recording a later version made, with lines this one can't read.
+        with open(os.path.join(served, "future.txt"), "w") as f:
+            f.write("# Pellorix recording\nformat 3\nversion 9.0\nwarp 9\n30 -\n")
         server = serve(served)
         base = f"http://127.0.0.1:{server.server_address[1]}/"
         browser, port = bt.start_chromium(os.path.join(work, "profile"))
