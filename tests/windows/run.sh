@@ -7,8 +7,8 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 linux=$(realpath "${1:-build/pellorix}")
 ./windows.sh >/dev/null || { echo "FAILED: ./windows.sh"; exit 1; }
-# What reads the exe's resources back.
-tools/install_deps.sh icoutils >/dev/null || { echo "FAILED: icoutils could not be installed"; exit 1; }
+# What reads the exe's resources back, and what answers a message box.
+tools/install_deps.sh icoutils xdotool >/dev/null || { echo "FAILED: icoutils or xdotool could not be installed"; exit 1; }
 version=$(tools/version.sh)
 zip=$root/build-win/Pellorix-$version-windows-x64.zip
 
@@ -168,16 +168,20 @@ bad_option() {
 }
 check "a wrong option ends with status 2 and one line on stderr" bad_option
 
-# 5. Broken data files still play, and show what the Linux build shows of them.
+# 5. Broken data files still play, and show what the Linux build shows of them;
+# stderr.txt says once of each which and why, as the Linux build does, and
+# libpng, whose reason the line gives, prints no line of its own.
 broken_data() {
     unpack win_broken
     linux_copy linux_broken
-    local dir
+    local dir size
     for dir in win_broken linux_broken; do
         printf 'This is not what its name says, only a line of text.\n' >"$work/$dir/data/menu.png"
         : >"$work/$dir/data/PAUSE.png"
         head -c 3000 data/tarvonel/vaisseaux.png >"$work/$dir/data/tarvonel/vaisseaux.png"
         head -c 20000 data/vie1.bmp >"$work/$dir/data/vie1.bmp"
+        size=$(stat -c %s data/ennemy/plix1.png)
+        head -c $((size / 2)) data/ennemy/plix1.png >"$work/$dir/data/ennemy/plix1.png"
         rm "$work/$dir/data/selecteur.bmp"
         cp tests/support/full_game.txt "$work/$dir/script.txt"
     done
@@ -185,9 +189,66 @@ broken_data() {
     local windows_status=$status
     PELLORIX_CONTROLLER=script.txt play_linux linux_broken
     [ "$windows_status" -eq 0 ] || { echo "  status $windows_status, 0 expected"; return 1; }
-    same_files win_broken linux_broken "*.ppm"
+    same_files win_broken linux_broken "*.ppm" || return 1
+    local said expected
+    said=$(cat "$work/win_broken/stderr.txt")
+    expected=$(printf "pellorix: can't read data/%s: it is left out\n" "menu.png (not a picture)" \
+        "selecteur.bmp (no such file)" "ennemy/plix1.png (file cut short)" "PAUSE.png (empty file)" \
+        "vie1.bmp (file cut short)")
+    [ "$(sort <<<"$said")" = "$(sort <<<"$expected")" ] ||
+        { echo "  stderr.txt holds:"; sed 's/^/    /' <<<"$said"; echo "  and not:"; sed 's/^/    /' <<<"$expected"; return 1; }
+    [ "$(grep -v '^libpng error: ' "$work/linux_broken/stderr.txt")" = "$said" ] ||
+        { echo "  the Linux build says otherwise:"; sed 's/^/    /' "$work/linux_broken/stderr.txt"; return 1; }
 }
-check "broken and missing data files still play, as on Linux" broken_data
+check "broken and missing data files still play, as on Linux, each said once with why" broken_data
+
+# 5b. No data folder, or a file in its place: one line naming the folder, on
+# stderr and in stderr.txt, status 1, nothing else written (the message box
+# turned off here; 7b shows it).
+no_data() {
+    local what fault dir folder line s
+    cp tests/support/full_game.txt "$work/no_data_script.txt"
+    for what in none file; do
+        unpack "win_no_data_$what"
+        dir=$work/win_no_data_$what
+        rm -rf "$dir/data"
+        fault="no such folder"
+        [ "$what" = file ] && { echo "not a folder" >"$dir/data"; fault="not a folder"; }
+        ls "$dir" >"$work/no_data_before.txt"
+        (cd "$dir" && PELLORIX_NO_MESSAGE_BOX=1 PELLORIX_TRACE=trace.txt PELLORIX_CONTROLLER=../no_data_script.txt \
+            SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 wine Pellorix.exe >"$work/out.txt" 2>"$work/err.txt")
+        s=$?
+        folder="Z:$(tr / '\\' <<<"$dir")\\data"
+        line="pellorix: can't read the game's data in $folder ($fault): unpack the whole zip into a folder first, then start Pellorix.exe there"
+        [ "$s" -eq 1 ] || { echo "  $what: status $s, 1 expected"; return 1; }
+        [ "$(cat "$work/err.txt")" = "$line" ] && [ "$(wc -l <"$work/err.txt")" -eq 1 ] ||
+            { echo "  $what: stderr holds:"; cat "$work/err.txt"; echo "  and not: $line"; return 1; }
+        [ "$(cat "$dir/stderr.txt" 2>/dev/null)" = "$line" ] || { echo "  $what: stderr.txt is not that line"; return 1; }
+        [ ! -s "$work/out.txt" ] || { echo "  $what: something on stdout"; return 1; }
+        [ "$(ls "$dir")" = "$(sort <<<"$(cat "$work/no_data_before.txt"; echo stderr.txt)")" ] ||
+            { echo "  $what: more written than stderr.txt:"; ls "$dir"; return 1; }
+    done
+}
+check "without its data folder it says so in one line, naming it, and ends with status 1" no_data
+
+# 5c. No sound device: one line says the game plays without sound, and a whole
+# game plays, with the Linux build's frames.
+no_sound() {
+    unpack win_no_sound
+    cp tests/support/full_game.txt "$work/win_no_sound/script.txt"
+    (cd "$work/win_no_sound" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no_such_driver PELLORIX_CONTROLLER=script.txt \
+        timeout 120 wine Pellorix.exe)
+    status=$?
+    [ "$status" -eq 0 ] || { echo "  status $status"; return 1; }
+    local said
+    said=$(cat "$work/win_no_sound/stderr.txt")
+    echo "  $said"
+    [ "$(wc -l <"$work/win_no_sound/stderr.txt")" -eq 1 ] &&
+        [[ "$said" =~ ^"pellorix: no sound device ("[^\)]+"): the game plays without sound"$ ]] ||
+        { echo "  not the one line that says so"; return 1; }
+    same_files win_no_sound linux_game "*.ppm"
+}
+check "with no sound device it says so in one line and plays a whole game" no_sound
 
 # 6. Installed (the marker beside it), the game works in %APPDATA%\Pellorix,
 # with a copy of the data, and keys.conf is read from there.
@@ -277,6 +338,56 @@ icon_check=yes
 check "in a window on Xvfb it opens at 960x544, shows the title menu at 2x and has the game's icon" on_xvfb win_window ""
 icon_check=""
 check "--fullscreen fills the screen, the title menu fitted with black bars" on_xvfb win_fullscreen --fit --fullscreen
+
+# 7b. Started with no terminal, the line on the missing data folder shows in a
+# message box too, which waits for its OK; Return ends the program, status 1.
+message_box() {
+    unpack win_box
+    local dir=$work/win_box display xvfb wine_pid id="" i s ok=1
+    rm -rf "$dir/data"
+    wineserver -k 2>/dev/null; wineserver -w
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for i in $(seq 1 50); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    display=:$(head -1 "$dir/display")
+    (cd "$dir" && DISPLAY=$display timeout 120 wine Pellorix.exe 2>/dev/null) &
+    wine_pid=$!
+    for i in $(seq 1 300); do
+        id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Pellorix": \(/{print $1; exit}')
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    if [ -z "$id" ]; then
+        echo "  no message box named Pellorix"
+    else
+        sleep 1
+        if ! kill -0 "$wine_pid" 2>/dev/null; then
+            echo "  the program did not wait for the box's OK"
+        else
+            DISPLAY=$display xdotool windowfocus --sync "$id" key Return
+            for i in $(seq 1 100); do
+                kill -0 "$wine_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            if kill -0 "$wine_pid" 2>/dev/null; then
+                echo "  Return on the box did not end the program"
+            else
+                wait "$wine_pid"
+                s=$?
+                [ "$s" -eq 1 ] && ok=0 || echo "  status $s, 1 expected"
+            fi
+        fi
+    fi
+    wineserver -k 2>/dev/null
+    wait "$wine_pid" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    return $ok
+}
+check "without its data folder it shows the line in a message box, whose OK ends it with status 1" message_box
 
 # 8. On a screen of 192 DPI (Wine's LogPixels, 200 %), the window is 4x:
 # 1920 x 1088, the title menu at four times its size.
