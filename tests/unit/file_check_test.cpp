@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -65,11 +66,35 @@ TEST_F(FileCheck, MissingEmptyAFolderOrOfAnotherKind) {
 
 // Windows' file modes leave every file readable: Linux only.
 #ifndef _WIN32
+namespace {
+// Root reads every file: as root, the check is made by a child that has
+// become nobody, and its answer comes back through a pipe.
+std::string fault_as_a_user(const std::string& path) {
+    if (getuid() != 0) return file_fault(path, FileKind::picture);
+    int ends[2];
+    if (pipe(ends) != 0) return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        const std::string fault = file_fault(path, FileKind::picture);
+        _exit(write(ends[1], fault.data(), fault.size()) == ssize_t(fault.size()) ? 0 : 3);
+    }
+    close(ends[1]);
+    std::string fault;
+    char buffer[256];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) fault.append(buffer, size_t(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? fault : "(the child failed)";
+}
+}  // namespace
+
 TEST_F(FileCheck, AFileThatCantBeOpenedGivesTheSystemsReason) {
-    if (getuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = with(data("menu.png"));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    EXPECT_EQ(file_fault(path, FileKind::picture), "permission denied");
+    EXPECT_EQ(fault_as_a_user(path), "permission denied");
 }
 #endif
 
