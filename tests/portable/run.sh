@@ -240,6 +240,34 @@ sound() {
 }
 check "the game's sound is mixed" sound
 
+# What is wrong is said: without its data folder the program names the folder
+# and what to do, on the terminal and in stderr.txt, and ends with status 1,
+# writing nothing else; a picture cut short is named once and the game plays on.
+data_said() {
+    unpack data
+    local dir=$work/data/Pellorix s
+    local line="pellorix: can't read the game's data in $dir/data (no such folder): unpack the whole tarball and start Pellorix/pellorix in the folder it makes"
+    printf 'time 1700000000\n30 -\n1 SELECT\n' >"$work/data/script.txt"
+    mv "$dir/data" "$work/data/away"
+    (cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER="$work/data/script.txt" \
+        timeout 60 "$dir/pellorix" >"$work/data/out.txt" 2>"$work/data/err.txt")
+    s=$?
+    [ "$s" -eq 1 ] || { echo "  no data: status $s, 1 expected"; return 1; }
+    [ "$(cat "$work/data/err.txt")" = "$line" ] || { echo "  no data, on the terminal:"; sed 's/^/    /' "$work/data/err.txt"; return 1; }
+    [ "$(cat "$dir/stderr.txt")" = "$line" ] || { echo "  no data, in stderr.txt:"; sed 's/^/    /' "$dir/stderr.txt"; return 1; }
+    [ ! -s "$work/data/out.txt" ] && [ ! -e "$dir/stdout.txt" ] || { echo "  no data, yet more was written"; return 1; }
+    mv "$work/data/away" "$dir/data"
+    rm -f "$dir/stderr.txt"
+    head -c 2000 "$dir/data/menu.png" >"$work/data/menu.png" && mv "$work/data/menu.png" "$dir/data/menu.png"
+    (cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER="$work/data/script.txt" \
+        timeout 60 "$dir/pellorix" >/dev/null 2>&1)
+    s=$?
+    [ "$s" -eq 0 ] || { echo "  menu.png cut short: status $s, 0 expected"; return 1; }
+    [ "$(grep -c "^pellorix: can't read data/menu.png (file cut short): it is left out$" "$dir/stderr.txt")" -eq 1 ] ||
+        { echo "  menu.png cut short, stderr.txt:"; sed 's/^/    /' "$dir/stderr.txt"; return 1; }
+}
+check "without its data it says where it looked and what to do, status 1; a picture cut short is named once" data_said
+
 # 5. In a window on Xvfb: 960 x 544, the title menu at twice its size.
 on_xvfb() {
     command -v Xvfb >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null ||
