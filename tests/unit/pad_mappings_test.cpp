@@ -42,11 +42,15 @@ std::string sdl2_mapping() {
     auto init = reinterpret_cast<int (*)(unsigned)>(dlsym(sdl2, "SDL_InitSubSystem"));
     auto from_string = reinterpret_cast<Guid (*)(const char*)>(dlsym(sdl2, "SDL_JoystickGetGUIDFromString"));
     auto for_guid = reinterpret_cast<char* (*)(Guid)>(dlsym(sdl2, "SDL_GameControllerMappingForGUID"));
-    if (!init || !from_string || !for_guid) return "(SDL 2 lacks a function)";
+    auto sdl_free = reinterpret_cast<void (*)(void*)>(dlsym(sdl2, "SDL_free"));
+    if (!init || !from_string || !for_guid || !sdl_free) return "(SDL 2 lacks a function)";
     constexpr unsigned init_gamecontroller = 0x2000;
     if (init(init_gamecontroller) != 0) return "(SDL 2's game controllers didn't start)";
+    // SDL hands over a copy of the mapping, its own to free.
     char* found = for_guid(from_string(guid));
-    return found ? found : "";
+    const std::string mapping = found ? found : "";
+    sdl_free(found);
+    return mapping;
 }
 
 class PadMappings : public ::testing::Test {
