@@ -110,7 +110,7 @@ std::string unwritable_in_entry(const std::string& path) {
     if (!valid_utf8(path)) return "its name is not UTF-8 text";
     for (char c : path)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "its name holds a control character";
-    // Written %% as the specification asks, but GLib looks for the program
+    // Written %% as the desktop entry standard asks, but GLib looks for the program
     // before it reads the %% back, finds none, and leaves the entry out.
     if (path.find('%') != std::string::npos) return "its name holds a %, which GNOME's menu can't start it from";
     return "";

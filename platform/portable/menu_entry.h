@@ -24,7 +24,7 @@ std::string menu_icon_file(const std::string& data_home, int size);
 // a %.
 std::string unwritable_in_entry(const std::string& path);
 // The file as the one argument of an Exec key: quoted, with the escapes the
-// Desktop Entry Specification asks of a quoted argument (\" \` \$ \\), those
+// desktop entry standard asks of a quoted argument (\" \` \$ \\), those
 // of a string value on top (each \ doubled), and % written %%.
 std::string exec_argument(const std::string& path);
 // The package's entry made to start the program at program_path: its Exec

@@ -22,7 +22,7 @@ using test_support::write_file;
 namespace {
 const std::string package_entry = read_file(PELLORIX_SOURCE_DIR "/desktop/pellorix.desktop");
 
-// The Exec key's value back to the one argument, as the specification reads
+// The Exec key's value back to the one argument, as the desktop entry standard reads
 // it: the string value's escapes first, then %%, then the quoted argument's.
 std::string exec_path(const std::string& value) {
     std::string unescaped;
@@ -76,7 +76,7 @@ struct MenuFolders : ::testing::Test {
 };
 }  // namespace
 
-TEST(ExecArgument, QuotesAndEscapesAsTheSpecificationAsks) {
+TEST(ExecArgument, QuotesAndEscapesAsTheDesktopEntryStandardAsks) {
     EXPECT_EQ(exec_argument("/opt/Pellorix/pellorix"), "\"/opt/Pellorix/pellorix\"");
     EXPECT_EQ(exec_argument("/a b/pellorix"), "\"/a b/pellorix\"");
     EXPECT_EQ(exec_argument("/a\"b"), "\"/a\\\\\"b\"");
