@@ -23,7 +23,11 @@ SDL_Surface* window = nullptr;  // SDL's own video surface then
 int frame_bpp = 32;             // as the screens ask
 Uint32 frame_flags = 0;
 int desktop_w = 0, desktop_h = 0;
-bool fullscreen_refused = false;
+// A refused fullscreen is not asked for again until the player asks anew.
+bool refused = false;
+unsigned refused_at_ask = 0;
+
+bool refused_now() { return refused && refused_at_ask == fullscreen_asks(); }
 
 bool scaled() {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
@@ -38,10 +42,13 @@ bool same_layout(const SDL_Surface* a, const SDL_Surface* b) {
 // The window at the scale asked for, or fullscreen at the desktop's size; at
 // 32 bits whatever the desktop's depth (SDL 1.2 converts, when it must).
 SDL_Surface* open_window(int width, int height, bool fullscreen) {
-    if (fullscreen && desktop_w > 0) {
-        if (SDL_Surface* s = __real_SDL_SetVideoMode(desktop_w, desktop_h, frame_bpp, frame_flags | SDL_FULLSCREEN))
-            return s;
-        fullscreen_refused = true;
+    if (fullscreen && desktop_w > 0 && !refused_now()) {
+        SDL_Surface* s = __real_SDL_SetVideoMode(desktop_w, desktop_h, frame_bpp, frame_flags | SDL_FULLSCREEN);
+        // SDL refuses with NULL, or, when the display will not switch, with
+        // a window of the desktop's size.
+        if (s && (s->flags & SDL_FULLSCREEN)) return s;
+        refused = true;
+        refused_at_ask = fullscreen_asks();
     }
     return __real_SDL_SetVideoMode(width * window_scale(), height * window_scale(), frame_bpp, frame_flags);
 }
@@ -118,10 +125,8 @@ void present_again() {
 // is set again, the frame the screens draw into staying as it is.
 void apply_fullscreen() {
     if (!frame || !window) return;
-    // A refusal holds until the player turns fullscreen off: asked again, it is tried again.
-    if (!fullscreen_wanted()) fullscreen_refused = false;
     const bool now = window->flags & SDL_FULLSCREEN;
-    if (now == fullscreen_wanted() || (fullscreen_wanted() && fullscreen_refused)) return;
+    if (now == fullscreen_wanted() || (fullscreen_wanted() && refused_now())) return;
     SDL_Surface* reopened = open_window(frame->w, frame->h, fullscreen_wanted());
     if (!reopened) return;
     window = reopened;

@@ -274,6 +274,23 @@ game_folder() {
 }
 check "installed, it works in %APPDATA%\\Pellorix and reads keys.conf there" game_folder
 
+# An X display no one else has, of screen SIZE: Xvfb picks it and tells its
+# number, which is in $display. Usage: xvfb_start DIR SIZE; then xvfb_stop.
+xvfb_start() {
+    local i
+    Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for i in $(seq 1 50); do
+        [ -s "$1/display" ] && break
+        sleep 0.1
+    done
+    display=:$(head -1 "$1/display")
+}
+xvfb_stop() {
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+}
+
 # 7. In a window on Xvfb: 960 x 544, showing the title menu at twice its size;
 # fullscreen, the whole screen, the title menu fitted in it.
 # Usage: on_xvfb NAME CHECK [OPTION...], CHECK being window_matches_snap.py's;
@@ -292,14 +309,7 @@ on_xvfb() {
     # A minute on the title menu, however slow the machine; ended once captured.
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
     local display xvfb wine_pid id="" i geometry
-    # A display no one else has: Xvfb picks it and tells its number.
-    Xvfb -displayfd 3 -screen 0 "$xvfb_screen" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for i in $(seq 1 50); do
-        [ -s "$dir/display" ] && break
-        sleep 0.1
-    done
-    display=:$(head -1 "$dir/display")
+    xvfb_start "$dir" "$xvfb_screen"
     (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         timeout 120 wine Pellorix.exe "$@") &
     wine_pid=$!
@@ -330,8 +340,7 @@ on_xvfb() {
     fi
     wineserver -k 2>/dev/null
     wait "$wine_pid"
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    xvfb_stop
     return $ok
 }
 icon_check=yes
@@ -346,13 +355,7 @@ message_box() {
     local dir=$work/win_box display xvfb wine_pid id="" i s ok=1
     rm -rf "$dir/data"
     wineserver -k 2>/dev/null; wineserver -w
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for i in $(seq 1 50); do
-        [ -s "$dir/display" ] && break
-        sleep 0.1
-    done
-    display=:$(head -1 "$dir/display")
+    xvfb_start "$dir" 1280x800x24
     (cd "$dir" && DISPLAY=$display timeout 120 wine Pellorix.exe 2>/dev/null) &
     wine_pid=$!
     for i in $(seq 1 300); do
@@ -383,8 +386,7 @@ message_box() {
     fi
     wineserver -k 2>/dev/null
     wait "$wine_pid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    xvfb_stop
     return $ok
 }
 check "without its data folder it shows the line in a message box, whose OK ends it with status 1" message_box
@@ -495,6 +497,24 @@ check "with no XInput DLL the game starts and plays as on Linux" no_xinput
 
 # 13. The unit suite, cross-built with MinGW, under Wine; the files only Linux
 # can run are left out in tests/windows/unit.cmake, single tests here.
+# Runs the suite's tests that FILTER (GoogleTest's) picks, from DIR; the rest
+# are environment settings. Passes when they all ran to the summary and passed.
+run_units() {
+    local dir=$1 filter=$2; shift 2
+    (cd "$dir" && env "$@" SDL_AUDIODRIVER=dummy timeout 600 wine unit_tests.exe --gtest_brief=1 \
+        "--gtest_filter=$filter") >"$dir/out.txt" 2>&1
+    local s=$?
+    tr -d '\r' <"$dir/out.txt" >"$dir/out_lf.txt"
+    grep -E '^\[  (PASSED|FAILED) ' "$dir/out_lf.txt" | sed 's/^/  /'
+    [ "$s" -eq 0 ] || { echo "  status $s"; grep -B5 -A5 -E 'Failure|Unhandled' "$dir/out_lf.txt" | head -60; return 1; }
+    local ran all
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$dir/out_lf.txt")
+    all=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$dir/out_lf.txt")
+    [ -n "$ran" ] && [ "$ran" -gt 0 ] && [ "$all" = "$ran" ] ||
+        { echo "  GoogleTest's summary: ${ran:-none} ran, ${all:-none} passed"; return 1; }
+}
+# The tests of the scaled window, which only a real window has.
+in_a_window_only=('*FullscreenRefusal*')
 unit_suite() {
     local dir=$work/unit
     mkdir -p "$dir"
@@ -511,23 +531,22 @@ unit_suite() {
         # and so sets fullscreen, only in a real window (the Xvfb runs above).
         FullscreenKeys.TheWindowFollowsWhatIsWantedAcrossVideoModes
     )
-    local filter
-    filter=$(IFS=:; echo "${linux_only[*]}")
-    (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 wine unit_tests.exe --gtest_brief=1 \
-        "--gtest_filter=-$filter") \
-        >"$dir/out.txt" 2>&1
-    local s=$?
-    tr -d '\r' <"$dir/out.txt" >"$dir/out_lf.txt"
-    grep -E '^\[  (PASSED|FAILED) ' "$dir/out_lf.txt" | sed 's/^/  /'
-    [ "$s" -eq 0 ] || { echo "  status $s"; grep -B5 -A5 -E 'Failure|Unhandled' "$dir/out_lf.txt" | head -60; return 1; }
-    # The whole suite ran to GoogleTest's summary, every test of it passed.
-    local ran all
-    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$dir/out_lf.txt")
-    all=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$dir/out_lf.txt")
-    [ -n "$ran" ] && [ "$ran" -gt 0 ] && [ "$all" = "$ran" ] ||
-        { echo "  GoogleTest's summary: ${ran:-none} ran, ${all:-none} passed"; return 1; }
+    run_units "$dir" "-$(IFS=:; echo "${linux_only[*]}:${in_a_window_only[*]}")" SDL_VIDEODRIVER=dummy
 }
 check "the unit suite passes under Wine" unit_suite
+
+# 13b. The window's own tests, in a window on Xvfb: a refused fullscreen.
+unit_window() {
+    local dir=$work/unit display xvfb ok=1
+    [ -f "$dir/unit_tests.exe" ] || { echo "  the unit suite was not built"; return 1; }
+    wineserver -k 2>/dev/null; wineserver -w
+    xvfb_start "$dir" 1280x800x24
+    run_units "$dir" "$(IFS=:; echo "${in_a_window_only[*]}")" DISPLAY="$display" SDL_VIDEODRIVER=windib && ok=0
+    wineserver -k 2>/dev/null
+    xvfb_stop
+    return $ok
+}
+check "in a window under Wine, a refused fullscreen leaves the window at its scale until asked anew" unit_window
 
 # Every recording of the corpus verifies on the Windows edition, as it does on
 # Linux: each a check of its own, named after it.

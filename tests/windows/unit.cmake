@@ -21,7 +21,8 @@ foreach(name ${linux_only_unit_tests})
 endforeach()
 
 add_executable(unit_tests EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/unit_main.cpp ${windows_unit_sources}
-  ${CMAKE_SOURCE_DIR}/tests/windows/unit_support.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/unit_support.cpp ${CMAKE_SOURCE_DIR}/tests/windows/fullscreen_refusal_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/refusing_display.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/test_files.cpp ${CMAKE_SOURCE_DIR}/tests/support/game_player.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/skips.cpp)
 target_compile_definitions(unit_tests PRIVATE PELLORIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
