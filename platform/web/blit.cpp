@@ -159,3 +159,5 @@ void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
 }
 
 void picture_changed(SDL_Surface* picture) { alphas.erase(picture); }
+
+std::size_t alphas_kept() { return surface_alpha.size() + alphas.size(); }

@@ -37,3 +37,5 @@ extern "C" int __wrap_SDL_SetColorKey(SDL_Surface* surface, int flag, Uint32 key
 }
 
 void color_key_freed(SDL_Surface* picture) { keys.erase(picture); }
+
+std::size_t color_keys_kept() { return keys.size(); }

@@ -39,3 +39,6 @@ add_custom_target(site ALL
   COMMAND ${python3_program} ${CMAKE_SOURCE_DIR}/tools/web_site.py ${CMAKE_SOURCE_DIR} ${web_site}
   COMMENT "Finishing the site: icons, service worker, compressed copies")
 add_dependencies(site pellorix)
+
+# The console layer's own files checked in pages of their own (tests/web/run.sh).
+include(${CMAKE_SOURCE_DIR}/tests/web/pictures.cmake)
