@@ -71,6 +71,35 @@ std::vector<std::string> sanitizer_reports(const std::string& dir) {
 }
 }  // namespace
 
+namespace {
+// The folders made for the test now running: a test that passes takes them
+// away, so that a run leaves nothing behind; one that fails keeps them for
+// reading, and says where they are.
+std::vector<std::string>& folders_made() {
+    static std::vector<std::string> made;
+    return made;
+}
+std::string made_for_this_test(const std::string& dir) {
+    folders_made().push_back(dir);
+    return dir;
+}
+class Sweeper : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        for (const auto& dir : folders_made()) {
+            if (test.result()->Failed())
+                std::fprintf(stderr, "kept for reading: %s\n", dir.c_str());
+            else
+                remove_tree(dir);
+        }
+        folders_made().clear();
+    }
+};
+const bool sweeper_listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Sweeper);
+    return true;
+}();
+}  // namespace
+
 static void copy_executable(const std::string& from, const std::string& to) {
     write_file(to, read_file(from));
     chmod(to.c_str(), 0755);
@@ -87,14 +116,14 @@ std::string make_sandbox() {
     copy_executable(PELLORIX_BIN, dir + "/pellorix");
     std::string data = std::string(PELLORIX_SOURCE_DIR) + "/data";
     if (symlink(data.c_str(), (dir + "/data").c_str()) != 0) throw std::runtime_error("symlink failed");
-    return dir;
+    return made_for_this_test(dir);
 }
 
 std::string make_temp_dir() {
     char templ[] = "/tmp/pellorix-test-XXXXXX";
     if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
     chmod(templ, 0755);
-    return templ;
+    return made_for_this_test(templ);
 }
 
 static void copy_tree(const std::string& from, const std::string& to) {

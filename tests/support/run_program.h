@@ -34,6 +34,8 @@ struct ProgramRun {
 };
 
 // A fresh directory holding a copy of the program and a link to its data.
+// This and the two below are taken away when the test that made them passes,
+// and kept, their paths said, when it fails.
 std::string make_sandbox();
 // The same in /tmp, with a copy of the data, where any user can read it all
 // (a build folder may lie where other users can't go).
