@@ -16,18 +16,8 @@ work=$root/build-portable/aarch64/tests
 qemu=$(command -v qemu-aarch64-static) || { echo "FAILED: no qemu-aarch64-static"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work" "$roots"
-passed=0
-failed=0
-pass() { echo "PASS: $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
-check() { local name=$1; shift; if "$@"; then pass "$name"; else fail "$name"; fi; }
+. tests/support/suite.sh
 
-mounted=()
-cleanup() {
-    local m
-    for m in "${mounted[@]}"; do umount "$m" 2>/dev/null; done
-}
-trap cleanup EXIT
 # The bare roots: Debian's Essential packages, the least an arm64 system has.
 # x11: Debian 12's, and the X client libraries SDL2 loads for a window, as a
 # desktop has them.
@@ -45,13 +35,12 @@ make_root() {
         touch "$dir.done"
     fi
     rm -rf "$dir/opt/Pellorix" "$dir/tmp/run"
-    mkdir -p "$dir/opt" "$dir/tmp/run" "$dir/proc"
+    mkdir -p "$dir/opt" "$dir/tmp/run"
     tar -xzf "$tarball" -C "$dir/opt"
     chmod 1777 "$dir/tmp" "$dir/tmp/run"
     # Every arm64 program in the root is started by this one.
     cmp -s "$qemu" "$dir/qemu-aarch64-static" || cp "$qemu" "$dir/qemu-aarch64-static"
-    mountpoint -q "$dir/proc" || mount -t proc proc "$dir/proc" || return 1
-    mounted+=("$dir/proc")
+    mount_proc "$dir"
 }
 # The root's programs can start only the static qemu, which runs each arm64 one;
 # so the time limit is set from outside.
@@ -59,18 +48,6 @@ make_root() {
 # binfmt_misc would hand to qemu: the games are started here as it starts
 # them, and the launcher is checked as far as that execv.
 in_root() { local name=$1; shift; timeout 600 chroot "$roots/$name" /qemu-aarch64-static /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run "$@"; }
-
-# The same files, byte for byte, in both folders; at least one of the pattern.
-same_files() {
-    local a=$1 b=$2 pattern=$3 any=false f
-    for f in "$a"/$pattern; do
-        [ -f "$f" ] || continue
-        any=true
-        cmp -s "$f" "$b/$(basename "$f")" || { echo "  $(basename "$f") differs from the Linux build's"; return 1; }
-    done
-    $any || echo "  no $pattern written in $a"
-    $any
-}
 
 # 1. What is shipped: what the x86-64 tarball ships, start.sh too, every ELF
 # file aarch64's, and in lib/ only the libraries a bare system lacks.
@@ -137,17 +114,6 @@ check "the launcher needs nothing newer than GLIBC_2.17" launcher_glibc
 # 3. In each bare root: the loader finds every library of every shipped file,
 # and a whole game leaves the Linux build's snaps, screenshot, trace and
 # recording, byte for byte.
-linux_game() {
-    [ -d "$work/linux_game" ] && return 0
-    mkdir -p "$work/linux_game"
-    cp "$linux" "$work/linux_game/pellorix"
-    cp -r data "$work/linux_game/data"
-    cp tests/support/full_game.txt "$work/linux_game/script.txt"
-    (cd "$work/linux_game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
-        PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt timeout 120 ./pellorix >/dev/null 2>&1)
-    local s=$?
-    [ "$s" -eq 0 ] || { echo "  the Linux build's status $s"; return 1; }
-}
 nothing_missing() {
     local suite=$1 out f
     make_root "$suite" || return 1
@@ -171,9 +137,7 @@ game_in_root() {
         exec /qemu-aarch64-static /opt/Pellorix/lib/pellorix >out.txt 2>&1'
     local s=$?
     [ "$s" -eq 0 ] || { echo "  status $s, 0 expected:"; sed 's/^/    /' "$dir/out.txt" | tail -5; return 1; }
-    local played=$roots/$suite/opt/Pellorix
-    same_files "$dir" "$work/linux_game" "*.ppm" && same_files "$played" "$work/linux_game" "screenshot.*.png" &&
-        same_files "$dir" "$work/linux_game" "trace.txt" && same_files "$dir" "$work/linux_game" "recording.txt"
+    same_game "$dir" "$roots/$suite/opt/Pellorix"
 }
 for suite in bullseye bookworm; do
     check "$suite arm64 bare root: the loader finds every library of every shipped file" nothing_missing "$suite"
@@ -242,26 +206,15 @@ on_xvfb() {
     make_root x11 || return 1
     local dir=$roots/x11/tmp/run
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
-    local display xvfb game id="" i ok=1
+    local display xvfb game id ok=1
     # X's abstract socket reaches into the root, which has no /tmp/.X11-unix.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for i in $(seq 1 50); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    display=:$(head -1 "$work/display")
+    xvfb_start "$work" 1280x800x24
     # Not through in_root: timeout, started here, hands the kill below on to the game.
     timeout -k 5 600 chroot "$roots/x11" /qemu-aarch64-static /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run \
         DISPLAY="$display" SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && exec /qemu-aarch64-static /opt/Pellorix/lib/pellorix >out.txt 2>&1' &
     game=$!
-    for i in $(seq 1 600); do
-        [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
-            awk '/"Pellorix": \(/{print $1; exit}')
-        [ -n "$id" ] && break
-        sleep 0.2
-    done
+    id=$(pellorix_window "$dir/title.ppm" 120)
     if [ -n "$id" ]; then
         sleep 0.5
         DISPLAY=$display xwd -id "$id" -silent -out "$work/window.xwd" &&
@@ -272,8 +225,7 @@ on_xvfb() {
     fi
     kill "$game" 2>/dev/null
     wait "$game" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    xvfb_stop
     return $ok
 }
 check "on Xvfb it opens a 960x544 window and shows the title menu at 2x" on_xvfb
@@ -315,10 +267,9 @@ deb_plays() {
     mmdebstrap --quiet --variant=extract --architectures=arm64 --include='?essential' --include="$deps" bookworm "$dir" \
         >"$roots/deb.log" 2>&1 || { echo "  mmdebstrap deb failed, see $roots/deb.log"; return 1; }
     dpkg-deb -x "$arm64_deb" "$dir"
-    mkdir -p "$dir/tmp/run" "$dir/proc"
+    mkdir -p "$dir/tmp/run"
     cp "$qemu" "$dir/qemu-aarch64-static"
-    mount -t proc proc "$dir/proc" || return 1
-    mounted+=("$dir/proc")
+    mount_proc "$dir" || return 1
     cp tests/support/full_game.txt "$dir/tmp/run/script.txt"
     in_root deb /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt \
@@ -330,14 +281,11 @@ deb_plays() {
     ls "$dir"/tmp/run/.local/share/pellorix/screenshot.*.png >/dev/null 2>&1 ||
         { echo "  no screenshot in the game folder"; return 1; }
     # Debian's arm64 SDL2 under the game, not the tarball's: the same frames all the same.
-    same_files "$dir/tmp/run" "$work/linux_game" "*.ppm" &&
-        same_files "$dir/tmp/run/.local/share/pellorix" "$work/linux_game" "screenshot.*.png" &&
-        same_files "$dir/tmp/run" "$work/linux_game" "trace.txt" && same_files "$dir/tmp/run" "$work/linux_game" "recording.txt"
+    same_game "$dir/tmp/run" "$dir/tmp/run/.local/share/pellorix"
 }
 check "./package.sh arm64 builds the arm64 package and lintian passes it" deb_built
 check "the arm64 package: Architecture arm64, the native package's files and Depends, an aarch64 program" deb_contents
 check "the arm64 package installed in an arm64 root: a whole game's frames, trace and recording the Linux build's" \
     deb_plays
 
-echo "aarch64: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary aarch64

@@ -14,19 +14,9 @@ roots=$root/build-portable/roots
 work=$root/build-portable/tests
 rm -rf "$work"
 mkdir -p "$work" "$roots"
-passed=0
-failed=0
-pass() { echo "PASS: $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
-check() { local name=$1; shift; if "$@"; then pass "$name"; else fail "$name"; fi; }
+. tests/support/suite.sh
 
 # Debian's own minimal roots, made once and kept; the tarball anew in /opt of each.
-mounted=()
-cleanup() {
-    local m
-    for m in "${mounted[@]}"; do umount "$m" 2>/dev/null; done
-}
-trap cleanup EXIT
 make_root() {
     local suite=$1 dir=$roots/$1
     if [ ! -f "$dir.done" ]; then
@@ -39,31 +29,9 @@ make_root() {
     tar -xzf "$tarball" -C "$dir/opt"
     mkdir -p "$dir/tmp/run"
     chmod 1777 "$dir/tmp/run"
-    # The program finds its folder through /proc/self/exe.
-    # One left mounted by a run that was killed is taken over, and let go at the end.
-    mountpoint -q "$dir/proc" || mount -t proc proc "$dir/proc" || return 1
-    mounted+=("$dir/proc")
+    mount_proc "$dir"
 }
 in_root() { local suite=$1; shift; chroot "$roots/$suite" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run "$@"; }
-
-# A fresh copy of the Linux program in $work/NAME, writing beside itself.
-linux_copy() {
-    rm -rf "$work/$1"
-    mkdir -p "$work/$1"
-    cp "$linux" "$work/$1/pellorix"
-    cp -r data "$work/$1/data"
-}
-# The same files, byte for byte, in both folders; at least one of the pattern.
-same_files() {
-    local a=$1 b=$2 pattern=$3 any=false f
-    for f in "$a"/$pattern; do
-        [ -f "$f" ] || continue
-        any=true
-        cmp -s "$f" "$b/$(basename "$f")" || { echo "  $(basename "$f") differs from the Linux build's"; return 1; }
-    done
-    $any || echo "  no $pattern written in $a"
-    $any
-}
 
 # 1. What is shipped: the program, README.txt, data/, the licences, and in lib/
 # exactly the libraries a bare system lacks, none that the system must give.
@@ -132,15 +100,6 @@ check "tools/glibc_dl_compat.py: a library built for glibc 2.34's dlopen runs on
 
 # 3. In each bare root: ldd finds every library; a whole game plays headless and
 # leaves the Linux build's snaps, screenshot, trace and recording, byte for byte.
-linux_game() {
-    [ -d "$work/linux_game" ] && return 0
-    linux_copy linux_game
-    cp tests/support/full_game.txt "$work/linux_game/script.txt"
-    (cd "$work/linux_game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
-        PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt timeout 120 ./pellorix >/dev/null 2>&1)
-    local s=$?
-    [ "$s" -eq 0 ] || { echo "  the Linux build's status $s"; return 1; }
-}
 nothing_missing() {
     local suite=$1 out
     make_root "$suite" || return 1
@@ -164,9 +123,7 @@ game_in_root() {
     local s=$?
     [ "$s" -eq 0 ] || { echo "  status $s, 0 expected:"; sed 's/^/    /' "$dir/out.txt" | tail -5; return 1; }
     # The snaps are in the start folder, the screenshot in the folder the game works in.
-    local played=$roots/$suite/opt/Pellorix
-    same_files "$dir" "$work/linux_game" "*.ppm" && same_files "$played" "$work/linux_game" "screenshot.*.png" &&
-        same_files "$dir" "$work/linux_game" "trace.txt" && same_files "$dir" "$work/linux_game" "recording.txt"
+    same_game "$dir" "$roots/$suite/opt/Pellorix"
 }
 # A copy its player can't write: the game works in the game folder, with data/ leading back.
 read_only_in_root() {
@@ -276,24 +233,13 @@ on_xvfb() {
     local dir=$work/window
     # A minute on the title menu, however slow the machine; ended once captured.
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
-    local display xvfb game id="" i geometry ok=1
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for i in $(seq 1 50); do
-        [ -s "$dir/display" ] && break
-        sleep 0.1
-    done
-    display=:$(head -1 "$dir/display")
+    local display xvfb game id ok=1
+    xvfb_start "$dir" 1280x800x24
     # Started from the folder above the program's, where the snap is written.
     (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         exec timeout 120 ./Pellorix/pellorix) &
     game=$!
-    for i in $(seq 1 300); do
-        [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
-            awk '/"Pellorix": \(/{print $1; exit}')
-        [ -n "$id" ] && break
-        sleep 0.2
-    done
+    id=$(pellorix_window "$dir/title.ppm" 60)
     if [ -n "$id" ]; then
         sleep 0.5
         DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
@@ -303,8 +249,7 @@ on_xvfb() {
     fi
     kill "$game" 2>/dev/null
     wait "$game" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    xvfb_stop
     return $ok
 }
 check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" on_xvfb
@@ -317,23 +262,12 @@ icon_and_display_gone() {
     unpack gone
     local dir=$work/gone
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
-    local display xvfb game id="" i status ok=0
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for i in $(seq 1 50); do
-        [ -s "$dir/display" ] && break
-        sleep 0.1
-    done
-    display=:$(head -1 "$dir/display")
+    local display xvfb game id i status ok=0
+    xvfb_start "$dir" 1280x800x24
     (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         exec timeout 120 ./Pellorix/pellorix 2>terminal.err) &
     game=$!
-    for i in $(seq 1 300); do
-        [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
-            awk '/"Pellorix": \(/{print $1; exit}')
-        [ -n "$id" ] && break
-        sleep 0.2
-    done
+    id=$(pellorix_window "$dir/title.ppm" 60)
     if [ -z "$id" ]; then
         echo "  no window named Pellorix"
         kill "$game" "$xvfb" 2>/dev/null
@@ -528,5 +462,4 @@ menu_rules() {
 check "the menu's rules: ~/.local/share by default, the player's own entry kept, a name no entry can hold refused, --help" \
     menu_rules
 
-echo "portable: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary portable

@@ -19,24 +19,13 @@ export WINEPREFIX=$root/build-win/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,
 work=$root/build-win/tests
 rm -rf "$work"
 mkdir -p "$work"
-passed=0
-failed=0
-pass() { echo "PASS: $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
-check() { local name=$1; shift; if "$@"; then pass "$name"; else fail "$name"; fi; }
+. tests/support/suite.sh
 
 # A fresh copy of the zip's folder in $work/NAME.
 unpack() {
     rm -rf "$work/$1"
     mkdir -p "$work/$1"
     (cd "$work/$1" && unzip -q "$zip" && mv Pellorix-*/* . && rmdir Pellorix-*)
-}
-# A fresh copy of the Linux program in $work/NAME, writing beside itself.
-linux_copy() {
-    rm -rf "$work/$1"
-    mkdir -p "$work/$1"
-    cp "$linux" "$work/$1/pellorix"
-    cp -r data "$work/$1/data"
 }
 # Runs the Windows program of folder $1 headless from that folder; the rest
 # are its arguments. Status in $status.
@@ -49,17 +38,6 @@ play_linux() {
     local dir=$1; shift
     (cd "$work/$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 ./pellorix "$@")
     status=$?
-}
-# The same files, byte for byte, in both folders; at least one of the pattern.
-same_files() {
-    local a=$work/$1 b=$work/$2 pattern=$3 any=false
-    for f in "$a"/$pattern; do
-        [ -f "$f" ] || continue
-        any=true
-        cmp -s "$f" "$b/$(basename "$f")" || { echo "  $(basename "$f") differs from the Linux build's"; return 1; }
-    done
-    $any || echo "  no $pattern written"
-    $any
 }
 
 # 1. Every DLL the program imports, and every one they import, is in the zip or
@@ -101,16 +79,11 @@ check "the zip holds the program, exactly the DLLs it needs, data/, README.txt a
 # same screenshot and the same trace as the Linux build's.
 full_game() {
     unpack win_game
-    linux_copy linux_game
+    linux_game || return 1
     cp tests/support/full_game.txt "$work/win_game/script.txt"
-    cp tests/support/full_game.txt "$work/linux_game/script.txt"
     PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt play_windows win_game
-    local windows_status=$status
-    PELLORIX_CONTROLLER=script.txt PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt play_linux linux_game
-    [ "$windows_status" -eq 0 ] || { echo "  status $windows_status, 0 expected"; return 1; }
-    [ "$status" -eq 0 ] || { echo "  the Linux build's status $status"; return 1; }
-    same_files win_game linux_game "*.ppm" && same_files win_game linux_game "screenshot.*.png" &&
-        same_files win_game linux_game "trace.txt" && same_files win_game linux_game "recording.txt"
+    [ "$status" -eq 0 ] || { echo "  status $status, 0 expected"; return 1; }
+    same_game "$work/win_game" "$work/win_game"
 }
 check "a full game plays to SELECT with status 0, its snaps, screenshot, trace and recording the Linux build's" full_game
 
@@ -189,7 +162,7 @@ broken_data() {
     local windows_status=$status
     PELLORIX_CONTROLLER=script.txt play_linux linux_broken
     [ "$windows_status" -eq 0 ] || { echo "  status $windows_status, 0 expected"; return 1; }
-    same_files win_broken linux_broken "*.ppm" || return 1
+    same_files "$work/win_broken" "$work/linux_broken" "*.ppm" || return 1
     local said expected
     said=$(cat "$work/win_broken/stderr.txt")
     expected=$(printf "pellorix: can't read data/%s: it is left out\n" "menu.png (not a picture)" \
@@ -246,7 +219,7 @@ no_sound() {
     [ "$(wc -l <"$work/win_no_sound/stderr.txt")" -eq 1 ] &&
         [[ "$said" =~ ^"pellorix: no sound device ("[^\)]+"): the game plays without sound"$ ]] ||
         { echo "  not the one line that says so"; return 1; }
-    same_files win_no_sound linux_game "*.ppm"
+    same_files "$work/win_no_sound" "$work/linux_game" "*.ppm"
 }
 check "with no sound device it says so in one line and plays a whole game" no_sound
 
@@ -274,23 +247,6 @@ game_folder() {
 }
 check "installed, it works in %APPDATA%\\Pellorix and reads keys.conf there" game_folder
 
-# An X display no one else has, of screen SIZE: Xvfb picks it and tells its
-# number, which is in $display. Usage: xvfb_start DIR SIZE; then xvfb_stop.
-xvfb_start() {
-    local i
-    Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for i in $(seq 1 50); do
-        [ -s "$1/display" ] && break
-        sleep 0.1
-    done
-    display=:$(head -1 "$1/display")
-}
-xvfb_stop() {
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-}
-
 # 7. In a window on Xvfb: 960 x 544, showing the title menu at twice its size;
 # fullscreen, the whole screen, the title menu fitted in it.
 # Usage: on_xvfb NAME CHECK [OPTION...], CHECK being window_matches_snap.py's;
@@ -308,17 +264,12 @@ on_xvfb() {
     wineserver -k 2>/dev/null; wineserver -w
     # A minute on the title menu, however slow the machine; ended once captured.
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
-    local display xvfb wine_pid id="" i geometry
+    local display xvfb wine_pid id geometry
     xvfb_start "$dir" "$xvfb_screen"
     (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         timeout 120 wine Pellorix.exe "$@") &
     wine_pid=$!
-    for i in $(seq 1 300); do
-        [ -f "$dir/title.ppm" ] && id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
-            awk '/"Pellorix": \(/{print $1; exit}')
-        [ -n "$id" ] && break
-        sleep 0.2
-    done
+    id=$(pellorix_window "$dir/title.ppm" 60)
     local ok=1
     if [ -n "$id" ]; then
         sleep 0.5
@@ -358,11 +309,7 @@ message_box() {
     xvfb_start "$dir" 1280x800x24
     (cd "$dir" && DISPLAY=$display timeout 120 wine Pellorix.exe 2>/dev/null) &
     wine_pid=$!
-    for i in $(seq 1 300); do
-        id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Pellorix": \(/{print $1; exit}')
-        [ -n "$id" ] && break
-        sleep 0.2
-    done
+    id=$(pellorix_window "" 60)
     if [ -z "$id" ]; then
         echo "  no message box named Pellorix"
     else
@@ -479,7 +426,7 @@ xinput_pad() {
     (cd "$work/linux_pad" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         PELLORIX_TRACE=trace.txt PELLORIX_RECORD=recording.txt timeout 120 ./pellorix)
     [ $? -eq 0 ] || { echo "  the Linux build's replay failed"; return 1; }
-    same_files win_pad linux_pad recording.txt && same_files win_pad linux_pad trace.txt
+    same_files "$work/win_pad" "$work/linux_pad" recording.txt && same_files "$work/win_pad" "$work/linux_pad" trace.txt
 }
 check "an XInput pad plays a whole game, pulled out and plugged in again, as the Linux build replays it" xinput_pad
 
@@ -491,7 +438,7 @@ no_xinput() {
         PELLORIX_CONTROLLER=script.txt SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 wine Pellorix.exe)
     status=$?
     [ "$status" -eq 0 ] || { echo "  status $status"; return 1; }
-    same_files win_no_xinput linux_game "*.ppm"
+    same_files "$work/win_no_xinput" "$work/linux_game" "*.ppm"
 }
 check "with no XInput DLL the game starts and plays as on Linux" no_xinput
 
@@ -566,5 +513,4 @@ for recording in tests/recordings/*.txt; do
 done
 
 wineserver -k 2>/dev/null
-echo "windows: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary windows
