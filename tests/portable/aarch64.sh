@@ -17,6 +17,7 @@ qemu=$(command -v qemu-aarch64-static) || { echo "FAILED: no qemu-aarch64-static
 rm -rf "$work"
 mkdir -p "$work" "$roots"
 . tests/support/suite.sh
+. tests/portable/tarball.sh
 
 # The bare roots: Debian's Essential packages, the least an arm64 system has.
 # x11: Debian 12's, and the X client libraries SDL2 loads for a window, as a
@@ -65,22 +66,7 @@ contents() {
     for f in "$dir/Pellorix/pellorix" "$dir"/Pellorix/lib/*; do
         readelf -h "$f" | grep -q 'Machine:.*AArch64' || { echo "  ${f#"$dir/"} is not aarch64's"; ok=1; }
     done
-    for lib in "$dir"/Pellorix/lib/*; do
-        case $(basename "$lib") in
-            libc.so*|libm.so*|ld-linux*|libpthread*|libdl.so*|librt.so*|libstdc++*|libgcc_s*|libGL*|libEGL*|libvulkan*|\
-            libX*|libxcb*|libwayland*|libxkbcommon*|libasound*|libpulse*|libpipewire*|libdbus*|libudev*|libdrm*|libgbm*)
-                echo "  lib/$(basename "$lib") is the system's to give"; ok=1 ;;
-        esac
-    done
-    # The launcher needs the C library alone.
-    [ "$(readelf -d "$dir/Pellorix/pellorix" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')" = libc.so.6 ] ||
-        { echo "  the launcher needs more than libc.so.6:"; readelf -d "$dir/Pellorix/pellorix" | grep NEEDED; ok=1; }
-    for lib in "$dir"/Pellorix/lib/*; do
-        [ "$(readelf -d "$lib" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')" = '$ORIGIN' ] ||
-            { echo "  lib/$(basename "$lib")'s RUNPATH is not \$ORIGIN"; ok=1; }
-    done
-    readelf -d "$dir/Pellorix/lib/pellorix" | grep -q 'NEEDED.*\(libstdc++\|libgcc_s\)' &&
-        { echo "  pellorix needs the system's libstdc++ or libgcc_s"; ok=1; }
+    shipped_libraries "$dir/Pellorix" || ok=1
     # The back-ends a handheld or a Pi needs, each loaded at run time.
     for backend in libX11.so.6 libwayland-client.so.0 libdrm.so.2 libgbm.so.1 libasound.so.2 libpulse-simple.so.0 \
                    libpipewire-0.3.so.0; do
@@ -94,9 +80,7 @@ check "the tarball holds aarch64's program, start.sh, data/, README.txt, the lic
     contents
 
 # 2. No newer glibc than the x86-64 tarball asks for.
-glibc_limit=$(sed -n 's/^    python3 tests\/portable\/glibc_versions.py \([0-9.]*\) .*/\1/p' tests/portable/run.sh | head -1)
 glibc() {
-    [ -n "$glibc_limit" ] || { echo "  the x86-64 tarball's limit not found in tests/portable/run.sh"; return 1; }
     python3 tests/portable/glibc_versions.py "$glibc_limit" $(find "$work/contents/Pellorix" -type f) |
         sed 's|'"$work/contents/"'|  |'
     return "${PIPESTATUS[0]}"

@@ -15,6 +15,7 @@ work=$root/build-portable/tests
 rm -rf "$work"
 mkdir -p "$work" "$roots"
 . tests/support/suite.sh
+. tests/portable/tarball.sh
 
 # Debian's own minimal roots, made once and kept; the tarball anew in /opt of each.
 make_root() {
@@ -46,41 +47,24 @@ contents() {
              lib/libogg.so.0 lib/libvorbis.so.0 lib/libvorbisfile.so.3; do
         [ -f "$dir/Pellorix/$f" ] || { echo "  $f missing"; ok=1; }
     done
-    for lib in "$dir"/Pellorix/lib/*; do
-        case $(basename "$lib") in
-            libc.so*|libm.so*|ld-linux*|libpthread*|libdl.so*|librt.so*|libstdc++*|libgcc_s*|libGL*|libEGL*|libvulkan*|\
-            libX*|libxcb*|libwayland*|libxkbcommon*|libasound*|libpulse*|libpipewire*|libdbus*|libudev*)
-                echo "  lib/$(basename "$lib") is the system's to give"; ok=1 ;;
-        esac
-    done
-    # The launcher needs the C library alone; the program and each library
-    # find the rest beside themselves, not where it was built.
-    [ "$(readelf -d "$dir/Pellorix/pellorix" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')" = libc.so.6 ] ||
-        { echo "  the launcher needs more than libc.so.6:"; readelf -d "$dir/Pellorix/pellorix" | grep NEEDED; ok=1; }
-    for lib in "$dir"/Pellorix/lib/*; do
-        [ "$(readelf -d "$lib" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')" = '$ORIGIN' ] ||
-            { echo "  lib/$(basename "$lib")'s RUNPATH is not \$ORIGIN"; ok=1; }
-    done
-    # The C++ run time is in the program, not asked of the system.
-    readelf -d "$dir/Pellorix/lib/pellorix" | grep -q 'NEEDED.*\(libstdc++\|libgcc_s\)' &&
-        { echo "  pellorix needs the system's libstdc++ or libgcc_s"; ok=1; }
+    shipped_libraries "$dir/Pellorix" || ok=1
     grep -q "Add a Non-Steam Game" "$dir/Pellorix/README.txt" || { echo "  README.txt says nothing of the Steam Deck"; ok=1; }
     return $ok
 }
 check "the tarball holds the program, data/, README.txt, the licences and only the libraries a bare system lacks" \
     contents
 
-# 2. No shipped file asks for a glibc newer than 2.31, Debian 11's; the
-# launcher nothing newer than glibc's first x86-64 version.
+# 2. No shipped file asks for a glibc newer than Debian 11's; the launcher
+# nothing newer than glibc's first x86-64 version.
 # Each file's newest version is shown, and every symbol newer than the limit.
 glibc() {
-    python3 tests/portable/glibc_versions.py 2.31 $(find "$work/contents/Pellorix" -type f) |
+    python3 tests/portable/glibc_versions.py "$glibc_limit" $(find "$work/contents/Pellorix" -type f) |
         sed 's|'"$work/contents/"'|  |'
     [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
     python3 tests/portable/glibc_versions.py 2.2.5 "$work/contents/Pellorix/pellorix" >/dev/null ||
         { python3 tests/portable/glibc_versions.py 2.2.5 "$work/contents/Pellorix/pellorix"; return 1; }
 }
-check "no shipped file needs a glibc symbol newer than GLIBC_2.31, the launcher none newer than GLIBC_2.2.5" glibc
+check "no shipped file needs a glibc symbol newer than GLIBC_$glibc_limit, the launcher none newer than GLIBC_2.2.5" glibc
 
 # 2b. The check itself finds a newer one: arc4random is glibc 2.36's.
 glibc_check_finds() {
@@ -88,7 +72,7 @@ glibc_check_finds() {
     mkdir -p "$dir"
     printf '#include <stdlib.h>\nint main(void) { return (int)(arc4random() & 1); }\n' >"$dir/new.c"
     gcc "$dir/new.c" -o "$dir/new" || return 1
-    out=$(python3 tests/portable/glibc_versions.py 2.31 "$dir/new") && { echo "  arc4random passed"; return 1; }
+    out=$(python3 tests/portable/glibc_versions.py "$glibc_limit" "$dir/new") && { echo "  arc4random passed"; return 1; }
     [[ "$out" == *"new needs arc4random@GLIBC_2.36"* ]] || { echo "  not named: $out"; return 1; }
 }
 check "the glibc check names a file's newer symbol" glibc_check_finds
