@@ -438,6 +438,26 @@ def console_problems(tools, ignore=()):
     return [p for p in out if not any(i in p for i in ignore)]
 
 
+# What the page says over the picture once the game has ended; false before.
+ENDED_TEXT = ("getComputedStyle(document.getElementById('ended')).display !== 'none' && "
+              "document.getElementById('ended-text').textContent")
+
+
+def when_true(tools, expression, timeout, step=0.2):
+    """expression's value once it is true, asked every step seconds; None after
+    timeout. A page between two documents can't answer, and is asked again."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            value = tools.evaluate(expression)
+        except RuntimeError:
+            value = None
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
 def stop(browser, server, work):
     """Ends what a browser test started: Chromium, the server, the work folder."""
     if browser:
@@ -581,12 +601,8 @@ def play(page, snaps, url, site_data):
               and "willReadFrequently" in e["params"]["entry"].get("text", "")]
     check(not warned, f"the browser warns of no canvas read back ({len(warned)} warnings)")
     page.press("SELECT")
-    ended = None
-    deadline = time.time() + 5
-    while time.time() < deadline and not ended:
-        ended = tools.evaluate("getComputedStyle(document.getElementById('ended')).display !== 'none' && "
-                               "document.getElementById('ended').textContent")
-        time.sleep(0.05)
+    ended = when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none' && "
+                             "document.getElementById('ended').textContent", 5, 0.05)
     check(bool(ended) and "ended" in ended, f"SELECT ends the game and the page says so ({ended!r})")
     late = tools.evaluate("__endedAt !== null ? __endedAt - __readAt : null")
     check(late is not None and late <= 500, f"the end is said within half a second of SELECT's sample ({late} ms)")

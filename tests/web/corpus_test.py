@@ -16,7 +16,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 import browser_test as bt
 from browser_test import serve, check
@@ -66,15 +65,7 @@ def main():
         tools.call("Page.addScriptToEvaluateOnNewDocument", source=FAST_SCREEN)
         for name in names:
             tools.call("Page.navigate", url=f"{base}?replay={name}")
-            told = None
-            deadline = time.time() + 900
-            while time.time() < deadline and not told:
-                time.sleep(0.5)
-                try:
-                    told = tools.evaluate("getComputedStyle(document.getElementById('ended')).display !== 'none' && "
-                                          "document.getElementById('ended-text').textContent")
-                except RuntimeError:
-                    pass
+            told = bt.when_true(tools, bt.ENDED_TEXT, 900, 0.5)
             check(bool(told) and "The replay matched the recording: all " in told,
                   f"{name} verifies in the page ({told!r})")
         problems = bt.console_problems(tools)

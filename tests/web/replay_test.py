@@ -97,14 +97,7 @@ def main():
         tools.call("Log.enable")
         tools.call("Page.navigate", url=url)
 
-        ended = None
-        deadline = time.time() + 120
-        while time.time() < deadline and not ended:
-            try:
-                ended = tools.evaluate("getComputedStyle(document.getElementById('ended')).display !== 'none'")
-            except RuntimeError:
-                pass
-            time.sleep(0.2)
+        ended = bt.when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none'", 120)
         check(bool(ended), "the replay ends and the page says so")
         problems = bt.console_problems(tools)
         check(not problems, f"the console through the replay: no error, warning or uncaught exception ({problems})")
@@ -174,16 +167,9 @@ def main():
         tools.call("DOM.setFileInputFiles", files=[os.path.join(work, "picked.txt")], nodeId=picker["nodeId"])
         reloaded = tools.wait_event(lambda e: e.get("method") == "Page.loadEventFired", 30)
         check(reloaded is not None, "picking a recording starts the page again")
-        ended, played = None, None
-        deadline = time.time() + 120
-        while time.time() < deadline and not ended:
-            time.sleep(0.2)
-            try:
-                ended = tools.evaluate("typeof FS !== 'undefined' && "
-                                       "getComputedStyle(document.getElementById('ended')).display !== 'none' && "
-                                       "FS.readdir('/').filter(n => n.startsWith('screenshot.'))")
-            except RuntimeError:
-                pass
+        ended = bt.when_true(tools, "typeof FS !== 'undefined' && "
+                                    "getComputedStyle(document.getElementById('ended')).display !== 'none' && "
+                                    "FS.readdir('/').filter(n => n.startsWith('screenshot.'))", 120)
         played = tools.evaluate("document.getElementById('recording-status').textContent")
         check(bool(ended) and set(ended) == set(shots) and "picked.txt" in (played or "") and "complete" in played,
               f"a recording picked as a file plays to its end in the page ({played!r}, screenshots {ended})")
@@ -197,15 +183,7 @@ def main():
         with open(os.path.join(served, "changed.txt"), "w") as f:
             f.write("\n".join(lines) + "\n")
         tools.call("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/index.html?replay=changed.txt")
-        told = None
-        deadline = time.time() + 120
-        while time.time() < deadline and not told:
-            time.sleep(0.2)
-            try:
-                told = tools.evaluate("getComputedStyle(document.getElementById('ended')).display !== 'none' && "
-                                      "document.getElementById('ended-text').textContent")
-            except RuntimeError:
-                pass
+        told = bt.when_true(tools, bt.ENDED_TEXT, 120)
         check(bool(told) and "The replay diverged from the recording at sample " in told,
               f"a recording with a sample changed: the page says where the replay diverged ({told!r})")
     finally:
