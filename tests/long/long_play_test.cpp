@@ -134,7 +134,7 @@ int pass_in_game = 0;
 int player_read(SceCtrlData* pad, int) {
     if ((pass_in_game++ / 1000) % 4 == 3) {
         *pad = SceCtrlData{};
-        pad->Buttons = random_source() % 2 ? PSP_CTRL_TRIANGLE : 0;
+        pad->Buttons = random_source() % 2 ? unsigned(PSP_CTRL_TRIANGLE) : 0u;
         pad->Lx = uint8_t(random_source());
         pad->Ly = uint8_t(random_source());
         playing = {};

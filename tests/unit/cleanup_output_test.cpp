@@ -75,7 +75,9 @@ TEST(CleanupOutput, DeletesOnlyTheLogsThatStayedEmpty) {
         run_cleanup(dir, c.out, c.err);
         EXPECT_EQ(test_support::file_exists(dir + "/stdout.txt"), c.out_kept) << c.what;
         EXPECT_EQ(test_support::file_exists(dir + "/stderr.txt"), c.err_kept) << c.what;
-        if (c.err_kept) EXPECT_EQ(test_support::read_file(dir + "/stderr.txt"), c.err.text) << c.what;
+        if (c.err_kept) {
+            EXPECT_EQ(test_support::read_file(dir + "/stderr.txt"), c.err.text) << c.what;
+        }
     }
 }
 

@@ -101,7 +101,9 @@ TEST(GameFolder, FollowsTheXdgRules) {
     env.set("XDG_DATA_HOME", nullptr);
     env.set("HOME", nullptr);
     EXPECT_EQ(user_home().empty(), game_folder().empty());
-    if (!user_home().empty()) EXPECT_EQ(game_folder(), user_home() + "/.local/share/pellorix");
+    if (!user_home().empty()) {
+        EXPECT_EQ(game_folder(), user_home() + "/.local/share/pellorix");
+    }
 }
 
 TEST(GameFolder, ABuildFolderKeepsToItself) {
