@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Every table of controls in the docs is the one controls_table makes from
+# platform/host/controls.h and the default keys: the manual page's, made by the
+# build, and the copies the players' pages hold, row for row.
+# Usage: controls_tables_test.sh CONTROLS_TABLE SOURCE_DIR BUILD_DIR
+set -euo pipefail
+generator=$1
+cd "$2"
+build=$3
+exec python3 - "$generator" "$build" <<'PY'
+import re, subprocess, sys
+
+generator, build = sys.argv[1:]
+def made(form):
+    return subprocess.run([generator, form], check=True, capture_output=True, text=True).stdout
+
+def text_block(text):
+    # The lines under the "Keys" heading, up to the first blank line.
+    m = re.search(r"^Keys\n-+\n((?:.+\n)*)", text, re.M)
+    return m.group(1) if m else None
+
+def markdown_block(text):
+    # The table under "## Controls".
+    m = re.search(r"^## Controls\n\n((?:\|.*\n)+)", text, re.M)
+    return m.group(1) if m else None
+
+def html_block(text):
+    m = re.search(r'<table id="controls">\n(.*?)</table>', text, re.S)
+    return m.group(1) if m else None
+
+def man_block(text):
+    m = re.search(r"^\.SH CONTROLS\n(\.TS\n.*?\.TE\n)", text, re.S | re.M)
+    return m.group(1) if m else None
+
+copies = [
+    (build + "/desktop/pellorix.6", man_block, "man"),
+    ("README.md", markdown_block, "markdown"),
+    ("platform/portable/README.txt", text_block, "text"),
+    ("platform/portable/README-aarch64.txt", text_block, "text"),
+    ("platform/windows/README.txt", text_block, "text"),
+    ("platform/web/index.html", html_block, "html"),
+]
+failed = 0
+for path, block, form in copies:
+    found = block(open(path, encoding="utf-8").read())
+    want = made(form)
+    if found is None:
+        print(f"FAILED: {path} has no table of controls where one is looked for")
+        failed += 1
+    elif found != want:
+        print(f"FAILED: {path}'s table of controls is not the one platform/host/controls.h makes:")
+        print(found + "-- where it should be (controls_table " + form + "):\n" + want)
+        failed += 1
+    else:
+        print(f"{path}: the controls as platform/host/controls.h has them")
+sys.exit(1 if failed else 0)
+PY
