@@ -2,7 +2,8 @@
 // (platform/host/controls.h) and the default keys (platform/host/keymap.h),
 // so that no document copies a key by hand.
 //
-//   controls_table FORMAT                print the table: man, text, markdown or html
+//   controls_table FORMAT                print the table: man, text, markdown or html,
+//                                        or the names: names
 //   controls_table man PAGE.in PAGE      copy PAGE.in into PAGE, the table in place
 //                                        of the line that asks for it
 #include <algorithm>
@@ -80,6 +81,13 @@ std::string table(const std::string& format) {
         }
         return out;
     }
+    if (format == "names") {
+        // The names keys.conf and the controller script take, as the docs list them.
+        std::string buttons, stick, unplayed;
+        for (const Control& c : controls) (c.button ? buttons : stick) += std::string(" ") + c.name;
+        for (const ConsoleButton& b : unplayed_buttons) unplayed += std::string(" ") + b.name;
+        return "buttons:" + buttons + "\nstick:" + stick + "\nunplayed:" + unplayed + "\n";
+    }
     if (format == "markdown") {
         out = "| console button | key | gamepad | what it does |\n|---|---|---|---|\n";
         for (const Row& r : rows) out += "| " + r.button + " | " + r.keys + " | " + r.pad + " | " + r.use + " |\n";
@@ -101,7 +109,8 @@ int main(int argc, char** argv) {
     std::string format = argc > 1 ? argv[1] : "";
     std::string text = table(format);
     if (text.empty() || (argc != 2 && !(argc == 4 && format == "man"))) {
-        std::fprintf(stderr, "usage: controls_table man|text|markdown|html\n       controls_table man PAGE.in PAGE\n");
+        std::fprintf(stderr,
+                     "usage: controls_table man|text|markdown|html|names\n       controls_table man PAGE.in PAGE\n");
         return 2;
     }
     if (argc == 2) {

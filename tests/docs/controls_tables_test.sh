@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every table of controls in the docs is the one controls_table makes from
 # platform/host/controls.h and the default keys: the manual page's, made by the
-# build, and the copies the players' pages hold, row for row.
+# build, and the copies the players' pages hold, row for row; and the lists of
+# the buttons' names that keys.conf and the controller script take.
 # Usage: controls_tables_test.sh CONTROLS_TABLE SOURCE_DIR BUILD_DIR
 set -euo pipefail
 generator=$1
@@ -53,5 +54,25 @@ for path, block, form in copies:
         failed += 1
     else:
         print(f"{path}: the controls as platform/host/controls.h has them")
+# The lists of names keys.conf and the controller script take.
+names = dict(line.split(":", 1) for line in made("names").strip().split("\n"))
+buttons, stick, unplayed = (names[k].split() for k in ("buttons", "stick", "unplayed"))
+def words(path, pattern):
+    m = re.search(pattern, open(path, encoding="utf-8").read(), re.S)
+    return re.findall(r"\b[A-Z_]{2,}\b", m.group(1)) if m else None
+lists = [
+    ("docs/playing.md, keys.conf's buttons", words("docs/playing.md", r"buttons are (.*?), and STICK_"), buttons),
+    ("docs/playing.md, keys.conf's stick", words("docs/playing.md", r"buttons are .*?, and (.*?) for the stick"), stick),
+    ("the manual page, keys.conf's buttons", words(build + "/desktop/pellorix.6", r"buttons named as above \((.*?)\)"), buttons),
+    ("the manual page, keys.conf's stick", words(build + "/desktop/pellorix.6", r"the stick's directions\s+\((.*?)\)"), stick),
+    # In the order of their bits, so compared as a set.
+    ("docs/hacking.md, the script's buttons", sorted(words("docs/hacking.md", r"names joined by \+:(.*?), or a number") or []), sorted(buttons + unplayed)),
+]
+for what, found, want in lists:
+    if found != want:
+        print(f"FAILED: {what} are {found}; platform/host/controls.h has {want}")
+        failed += 1
+    else:
+        print(f"{what}: as platform/host/controls.h has them")
 sys.exit(1 if failed else 0)
 PY
