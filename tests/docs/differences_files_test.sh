@@ -11,7 +11,7 @@ import os, re, sys
 
 doc = sys.argv[1]
 lines = open(doc, encoding="utf-8").read().split("\n")
-form = re.compile(r"^  Files: `[^`]+`(, `[^`]+`)*\.$")
+form = re.compile(r"^\s*Files: `[^`]+`(, `[^`]+`)*\.$")
 wrong = []
 entries = 0
 start = None  # the line number of the entry being read
