@@ -3,15 +3,17 @@
 # platform/host/controls.h and the default keys: the manual page's, made by the
 # build, and the copies the players' pages hold, row for row; and the lists of
 # the buttons' names that keys.conf and the controller script take.
-# Usage: controls_tables_test.sh CONTROLS_TABLE SOURCE_DIR BUILD_DIR
+# The cross builds' reading of the table (cmake/controls_man.cmake) makes the
+# same page.
+# Usage: controls_tables_test.sh CONTROLS_TABLE SOURCE_DIR BUILD_DIR CMAKE
 set -euo pipefail
 generator=$1
 cd "$2"
 build=$3
-exec python3 - "$generator" "$build" <<'PY'
-import re, subprocess, sys
+exec python3 - "$generator" "$build" "$4" <<'PY'
+import os, re, subprocess, sys, tempfile
 
-generator, build = sys.argv[1:]
+generator, build, cmake = sys.argv[1:]
 def made(form):
     return subprocess.run([generator, form], check=True, capture_output=True, text=True).stdout
 
@@ -54,6 +56,17 @@ for path, block, form in copies:
         failed += 1
     else:
         print(f"{path}: the controls as platform/host/controls.h has them")
+# The page as a cross build makes it.
+with tempfile.TemporaryDirectory() as folder:
+    crossed = os.path.join(folder, "pellorix.6")
+    subprocess.run([cmake, "-DSOURCE_DIR=" + os.getcwd(), "-DIN=" + build + "/desktop/pellorix.6.configured",
+                    "-DOUT=" + crossed, "-P", "cmake/controls_man.cmake"], check=True)
+    if open(crossed, encoding="utf-8").read() != open(build + "/desktop/pellorix.6", encoding="utf-8").read():
+        print("FAILED: cmake/controls_man.cmake makes another manual page than controls_table")
+        failed += 1
+    else:
+        print("cmake/controls_man.cmake: the manual page controls_table makes")
+
 # The lists of names keys.conf and the controller script take.
 names = dict(line.split(":", 1) for line in made("names").strip().split("\n"))
 buttons, stick, unplayed = (names[k].split() for k in ("buttons", "stick", "unplayed"))
