@@ -15,13 +15,15 @@ source tools/suites.sh
 tools/install_deps.sh xvfb x11-apps libx11-dev libxtst6 openbox dpkg-dev lintian desktop-file-utils appstream \
     clang libclang-rt-dev vorbis-tools
 tools/build.sh
-suite "unit and end-to-end tests" ctest --test-dir build --output-on-failure -j"$(nproc)" -LE long
+suite "unit and end-to-end tests" ctest --test-dir build --output-on-failure -j"$(nproc)" -LE "long|docs"
+# The docs against the source: tables of controls, departures' files, versions.
+suite "the docs held to the source" ctest --test-dir build --output-on-failure -L docs
 
 # ASan, LSan and UBSan over the same suite, with 20 s of fuzzing for each parser of
 # what players write (the controller script, keys.conf, the command line).
 tools/build_sanitize.sh
 suite "the same under the sanitizers" \
-    ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -LE "long|package|data"
+    ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -LE "long|package|data|docs"
 
 # The web edition in headless Chromium.
 if tools/install_deps.sh emscripten chromium dpkg-dev python3; then

@@ -51,25 +51,29 @@ void dodge(partie& p, int i) {
     Sint16 ex = Sint16(p.pos_enemy[i].x), ey = Sint16(p.pos_enemy[i].y);
     for (const auto& slot : p.shot) {
         int sx = slot[left].x, sy = slot[left].y;
-        if (ex < sx && sx <= ex + 65 && ey - 5 < sy && sy <= ey + 65) {  // D1
+        // A shot flying left at it: up, or down at the top.
+        if (ex < sx && sx <= ex + 65 && ey - 5 < sy && sy <= ey + 65) {
             if (ey >= 10)
                 ey = moved(ey, -15);
             else if (ex < 445)
                 ey = moved(ey, 50);
         }
         sx = slot[right].x, sy = slot[right].y;
-        if (ex - 65 <= sx && sx < ex && ey - 35 < sy && sy <= ey + 35) {  // D2
+        // A shot flying right at it: down, or up at the bottom.
+        if (ex - 65 <= sx && sx < ex && ey - 35 < sy && sy <= ey + 35) {
             if (ey < 235)
                 ey = moved(ey, 15);
             else if (ex < 445)
                 ey = moved(ey, -50);
         }
         sx = slot[up].x, sy = slot[up].y;
-        if (ex - 5 < sx && sx <= ex + 65 && ey < sy && sy <= ey + 65) {  // D3
+        // A shot flying up at it: left.
+        if (ex - 5 < sx && sx <= ex + 65 && ey < sy && sy <= ey + 65) {
             if (ex >= 10) ex = moved(ex, -10);
         }
         sx = slot[down].x, sy = slot[down].y;
-        if (ex - 65 <= sx && sx < ex && ey - 35 < sy && sy <= ey) {  // D4
+        // A shot flying down at it: right.
+        if (ex - 65 <= sx && sx < ex && ey - 35 < sy && sy <= ey) {
             if (ex < 445) ex = moved(ex, 10);
         }
     }
@@ -80,10 +84,14 @@ void dodge(partie& p, int i) {
 void chase(partie& p, int i) {
     Sint16 ex = Sint16(p.pos_enemy[i].x), ey = Sint16(p.pos_enemy[i].y);
     const int shx = p.pos_ship.x, shy = p.pos_ship.y;
-    if (ex - 100 <= shx && shx < ex && ey < shy && shy <= ey + 40) ex = moved(ex, -8);  // C1
-    if (ex < shx && shx <= ex + 100 && ey < shy && shy <= ey + 40) ex = moved(ex, 8);   // C2
-    if (ex - 40 <= shx && shx < ex && ey - 100 <= shy && shy < ey) ey = moved(ey, -8);  // C3
-    if (ex - 40 <= shx && shx < ex && ey < shy && shy <= ey + 100) ey = moved(ey, 8);   // C4
+    // The ship near on its left, a little lower: 8 towards it.
+    if (ex - 100 <= shx && shx < ex && ey < shy && shy <= ey + 40) ex = moved(ex, -8);
+    // The ship near on its right, a little lower: 8 towards it.
+    if (ex < shx && shx <= ex + 100 && ey < shy && shy <= ey + 40) ex = moved(ex, 8);
+    // The ship near above it, a little to its left: 8 up.
+    if (ex - 40 <= shx && shx < ex && ey - 100 <= shy && shy < ey) ey = moved(ey, -8);
+    // The ship near below it, a little to its left: 8 down.
+    if (ex - 40 <= shx && shx < ex && ey < shy && shy <= ey + 100) ey = moved(ey, 8);
     p.pos_enemy[i].x = ex;
     p.pos_enemy[i].y = ey;
 }

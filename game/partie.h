@@ -27,28 +27,32 @@ struct partie {
 // value, or 0 when value equals limit.
 int retour_a_zero(int limit, int value);
 
-// Start of a game: the ten steps, loading the world's resources among them.
+// Start of a game: the clock set, the enemies' seed drawn from time(), the
+// controller set up, the pieces placed, the last game's resources released and
+// the world's loaded, its music started.
 void start_game(partie& p, int world);
-// Steps 5 to 7 of the start: random enemies, parked shots, ship and bar in place.
+// The pieces placed: random enemies, parked shots, ship and bar in place.
 void place_pieces(partie& p);
 
-// Pass step 1: each ring index that reached 7 starts again.
+// A pass, in the order game_pass runs it:
+// first each ring index that reached 7 starts again;
 void wrap_shot_indices(partie& p);
-// Pass step 3: acts on p.pad.Buttons by exact equality; at most one action.
+// then, with the sample read, the buttons: by exact equality, at most one action.
 // Fire, stick and pause act at every pass they are held; UP takes a
 // screenshot only on the pass where its press begins.
 void act_on_buttons(partie& p, SDL_Surface* screen);
 // A new shot of direction d in the next slot of its ring, placed from pos_ship.
 void fire_shot(partie& p, direction d);
-// Pass step 4.
+// The stick moves the ship.
 void move_ship(partie& p, uint8_t lx, uint8_t ly);
-// Pass step 5: one step of every shot when at least 16 ms went by since the last.
+// One step of every shot when at least 16 ms went by since the last.
 void shot_step(partie& p, uint32_t now);
-// Pass step 6: hits, dodging and chasing, enemy by enemy.
+// Hits, dodging and chasing, enemy by enemy.
 void enemy_stage(partie& p);
-// Pass step 7: the game ends once all eight are gone.
+// The game ends once all eight are gone, before anything is drawn.
 bool all_gone(const partie& p);
-// Pass step 8: the thirteen drawing steps, the flip last.
+// The frame: the world, the enemies left, the shots, the ship and the bars,
+// the flip last.
 void draw_frame(partie& p, SDL_Surface* screen);
 
 // One pass of the game loop. Returns false when the game is over (nothing was

@@ -16,6 +16,8 @@ SDL_Surface* sprite_vie1 = nullptr;
 
 namespace {
 
+// By world number, which runs right to left across world selection
+// (menus/choix.cpp): world 1 is the rightmost thumbnail, world 3 the leftmost.
 constexpr const char* world_pictures[] = {
     nullptr,
     "./data/monde3.png",  // world 1

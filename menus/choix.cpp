@@ -18,14 +18,17 @@ struct Thumbnail {
     const char* file;
     SDL_Rect at;
 };
-// Slots 0 and 4 of the table stay empty.
+// Each thumbnail's slot is its place in Selection::monde, 1 to 3 from the
+// left; that array keeps the console game's five places, 0 and 4 empty.
 constexpr Thumbnail thumbnails[] = {
     {1, "./data/mondeb.png", {30, 105, 0, 0}},
     {2, "./data/monde2b.png", {180, 105, 0, 0}},
     {3, "./data/monde3b.png", {330, 105, 0, 0}},
 };
 
-// The index counts places from the right; the world entered is index + 1.
+// The index counts places from the right and the world entered is index + 1,
+// so worlds are numbered right to left: the rightmost thumbnail (lava) enters
+// world 1, the leftmost (green) world 3, as game/resources.cpp loads them.
 constexpr int rightmost = 0, leftmost = 2;
 constexpr int first_index = 1;
 constexpr Sint16 first_selector_x = 160, selector_y = 85, selector_step = 150;
@@ -33,7 +36,7 @@ constexpr Sint16 first_selector_x = 160, selector_y = 85, selector_step = 150;
 struct Selection {
     SDL_Surface* background = nullptr;
     SDL_Surface* selector = nullptr;
-    SDL_Surface* monde[5] = {};
+    SDL_Surface* monde[5] = {};  // by slot: 0 and 4 stay empty
     Mix_Chunk* sound = nullptr;
 };
 

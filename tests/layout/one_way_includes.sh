@@ -9,7 +9,7 @@ cd "${1:-$(dirname "$0")/../..}" || exit 2
 
 # What the console layer may reach of the host and the seams: the entry points
 # its services stand on. A new one is a decision: add it here and to
-# docs/hacking.md.
+# docs/hacking.md's One way, which tests/docs/hacking_test.sh holds to this list.
 console_entry_points=(
     platform/host/command_line.h platform/host/edition.h platform/host/frame_capture.h
     platform/host/fullscreen.h platform/host/game_folder.h

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The version is written in one place, project(... VERSION ...) in
-# CMakeLists.txt, and docs: every other file takes it from the build or from
-# tools/version.sh. Fails naming each file that writes it out.
+# CMakeLists.txt: every other file takes it from the build or from
+# tools/version.sh, and the docs write VERSION. Fails naming each file that writes it out.
 # Usage: one_version_test.sh SOURCE_DIR
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../..}"
@@ -17,9 +17,11 @@ else
     files=$(find . -type f ! -path './build*' ! -path './.git/*' ! -path './data/*' | sed 's|^\./||')
 fi
 # The corpus's recordings name the version that made them, which is not this one's to follow.
-found=$(grep -nIE "$pattern" $(grep -vE '(^|/)CMakeLists\.txt$|\.md$|^tests/recordings/.*\.txt$' <<<"$files") /dev/null || true)
+mapfile -t checked < <(grep -vE '(^|/)CMakeLists\.txt$|^tests/recordings/.*\.txt$' <<<"$files")
+found=$(grep -nIE "$pattern" "${checked[@]}" /dev/null || true)
 # CMakeLists.txt files other than the top one may not write it either.
-found+=$(grep -nIE "$pattern" $(grep -E '.+/CMakeLists\.txt$' <<<"$files") /dev/null || true)
+mapfile -t lists < <(grep -E '.+/CMakeLists\.txt$' <<<"$files")
+found+=$(grep -nIE "$pattern" "${lists[@]}" /dev/null || true)
 if [ -n "$found" ]; then
     echo "FAILED: the version $version written out beside CMakeLists.txt:"
     echo "$found"

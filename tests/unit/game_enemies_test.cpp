@@ -211,55 +211,55 @@ struct dodge_case {
 };
 
 constexpr dodge_case dodge_cases[] = {
-    // D1, left-moving: ex < sx <= ex + 65, ey - 5 < sy <= ey + 65
-    {"D1", 200, 100, left, 40, 40, 200, 85},
-    {"D1", 200, 100, left, 40, -4, 200, 85},
-    {"D1", 200, 100, left, 40, -5, 200, 100},
-    {"D1", 200, 100, left, 40, 65, 200, 85},
-    {"D1", 200, 100, left, 40, 66, 200, 100},
-    {"D1", 200, 100, left, 65, 40, 200, 85},
-    {"D1", 200, 100, left, 66, 40, 200, 100},
-    {"D1", 200, 100, left, 1, 40, 200, 85},
-    {"D1", 200, 100, left, 0, 40, 200, 100},
-    {"D1", 200, 10, left, 40, 40, 200, -5},
-    {"D1", 200, 9, left, 40, 40, 200, 59},
-    {"D1", 444, 9, left, 40, 40, 444, 59},
-    {"D1", 445, 9, left, 40, 40, 445, 9},
-    // D2, right-moving: ex - 65 <= sx < ex, ey - 35 < sy <= ey + 35
-    {"D2", 200, 100, right, -40, -20, 200, 115},
-    {"D2", 200, 100, right, -65, -20, 200, 115},
-    {"D2", 200, 100, right, -66, -20, 200, 100},
-    {"D2", 200, 100, right, -11, -20, 200, 115},
-    {"D2", 200, 100, right, -40, -34, 200, 115},
-    {"D2", 200, 100, right, -40, -35, 200, 100},
-    {"D2", 200, 100, right, -40, 35, 200, 115},
-    {"D2", 200, 100, right, -40, 36, 200, 100},
-    {"D2", 200, 234, right, -40, 0, 200, 249},
-    {"D2", 200, 235, right, -40, 0, 200, 185},
-    {"D2", 445, 235, right, -40, 0, 445, 235},
-    // D3, up-moving: ex - 5 < sx <= ex + 65, ey < sy <= ey + 65
-    {"D3", 200, 100, up, 50, 50, 190, 100},
-    {"D3", 200, 100, up, -4, 50, 190, 100},
-    {"D3", 200, 100, up, -5, 50, 200, 100},
-    {"D3", 200, 100, up, 65, 50, 190, 100},
-    {"D3", 200, 100, up, 66, 50, 200, 100},
-    {"D3", 200, 100, up, 50, 1, 190, 100},
-    {"D3", 200, 100, up, 50, 0, 200, 100},
-    {"D3", 200, 100, up, 50, 65, 190, 100},
-    {"D3", 200, 100, up, 50, 66, 200, 100},
-    {"D3", 10, 100, up, 50, 50, 0, 100},
-    {"D3", 9, 100, up, 50, 50, 9, 100},
-    // D4, down-moving: ex - 65 <= sx < ex, ey - 35 < sy <= ey
-    {"D4", 200, 100, down, -40, -20, 210, 100},
-    {"D4", 200, 100, down, -65, -20, 210, 100},
-    {"D4", 200, 100, down, -66, -20, 200, 100},
-    {"D4", 200, 100, down, -1, -20, 210, 100},
-    {"D4", 200, 100, down, -40, -34, 210, 100},
-    {"D4", 200, 100, down, -40, -35, 200, 100},
-    {"D4", 200, 100, down, -40, 0, 210, 100},
-    {"D4", 200, 100, down, -40, 1, 200, 100},
-    {"D4", 444, 100, down, -40, -20, 454, 100},
-    {"D4", 445, 100, down, -40, -20, 445, 100},
+    // A shot flying left: ex < sx <= ex + 65, ey - 5 < sy <= ey + 65
+    {"left shot", 200, 100, left, 40, 40, 200, 85},
+    {"left shot", 200, 100, left, 40, -4, 200, 85},
+    {"left shot", 200, 100, left, 40, -5, 200, 100},
+    {"left shot", 200, 100, left, 40, 65, 200, 85},
+    {"left shot", 200, 100, left, 40, 66, 200, 100},
+    {"left shot", 200, 100, left, 65, 40, 200, 85},
+    {"left shot", 200, 100, left, 66, 40, 200, 100},
+    {"left shot", 200, 100, left, 1, 40, 200, 85},
+    {"left shot", 200, 100, left, 0, 40, 200, 100},
+    {"left shot", 200, 10, left, 40, 40, 200, -5},
+    {"left shot", 200, 9, left, 40, 40, 200, 59},
+    {"left shot", 444, 9, left, 40, 40, 444, 59},
+    {"left shot", 445, 9, left, 40, 40, 445, 9},
+    // A shot flying right: ex - 65 <= sx < ex, ey - 35 < sy <= ey + 35
+    {"right shot", 200, 100, right, -40, -20, 200, 115},
+    {"right shot", 200, 100, right, -65, -20, 200, 115},
+    {"right shot", 200, 100, right, -66, -20, 200, 100},
+    {"right shot", 200, 100, right, -11, -20, 200, 115},
+    {"right shot", 200, 100, right, -40, -34, 200, 115},
+    {"right shot", 200, 100, right, -40, -35, 200, 100},
+    {"right shot", 200, 100, right, -40, 35, 200, 115},
+    {"right shot", 200, 100, right, -40, 36, 200, 100},
+    {"right shot", 200, 234, right, -40, 0, 200, 249},
+    {"right shot", 200, 235, right, -40, 0, 200, 185},
+    {"right shot", 445, 235, right, -40, 0, 445, 235},
+    // A shot flying up: ex - 5 < sx <= ex + 65, ey < sy <= ey + 65
+    {"up shot", 200, 100, up, 50, 50, 190, 100},
+    {"up shot", 200, 100, up, -4, 50, 190, 100},
+    {"up shot", 200, 100, up, -5, 50, 200, 100},
+    {"up shot", 200, 100, up, 65, 50, 190, 100},
+    {"up shot", 200, 100, up, 66, 50, 200, 100},
+    {"up shot", 200, 100, up, 50, 1, 190, 100},
+    {"up shot", 200, 100, up, 50, 0, 200, 100},
+    {"up shot", 200, 100, up, 50, 65, 190, 100},
+    {"up shot", 200, 100, up, 50, 66, 200, 100},
+    {"up shot", 10, 100, up, 50, 50, 0, 100},
+    {"up shot", 9, 100, up, 50, 50, 9, 100},
+    // A shot flying down: ex - 65 <= sx < ex, ey - 35 < sy <= ey
+    {"down shot", 200, 100, down, -40, -20, 210, 100},
+    {"down shot", 200, 100, down, -65, -20, 210, 100},
+    {"down shot", 200, 100, down, -66, -20, 200, 100},
+    {"down shot", 200, 100, down, -1, -20, 210, 100},
+    {"down shot", 200, 100, down, -40, -34, 210, 100},
+    {"down shot", 200, 100, down, -40, -35, 200, 100},
+    {"down shot", 200, 100, down, -40, 0, 210, 100},
+    {"down shot", 200, 100, down, -40, 1, 200, 100},
+    {"down shot", 444, 100, down, -40, -20, 454, 100},
+    {"down shot", 445, 100, down, -40, -20, 445, 100},
 };
 
 TEST(GameEnemies, EachDodgeRuleActsInItsWindowOnly) {
@@ -293,14 +293,14 @@ TEST(GameEnemies, DodgesAddUpWhileTheShotsStayInTheWindow) {
 }
 
 TEST(GameEnemies, EachRuleSeesTheMoveOfTheOneBefore) {
-    // D1 lifts it 15, out of D2's window for the right-moving shot of the same slot.
+    // The left shot lifts it 15, out of the right shot's window of the same slot.
     partie p = one_enemy(200, 100);
     put_shot(p, 0, left, 240, 150);
     put_shot(p, 0, right, 160, 125);
     enemy_stage(p);
     EXPECT_EQ(p.pos_enemy[0].y, 85);
 
-    // Slot by slot: slot 0's D2 comes before slot 1's D1.
+    // Slot by slot: slot 0's right shot comes before slot 1's left shot.
     p = one_enemy(200, 100);
     put_shot(p, 0, right, 160, 125);
     put_shot(p, 1, left, 240, 150);
@@ -316,23 +316,23 @@ struct chase_case {
 // clang-format off
 constexpr chase_case chase_cases[] = {
     {200, 120, 200, 100},  // level with the enemy's x: no chase at all
-    {100, 120, 192, 100},  // C1 at its far bound
+    {100, 120, 192, 100},  // the ship on the left, at its far bound
     {99, 120, 200, 100},
-    {192, 120, 192, 100},  // 8 left: C1 lands on it
-    {199, 120, 200, 108},  // 1 left: C1 and C2 cancel out, C4 follows
+    {192, 120, 192, 100},  // 8 left: the chase lands on it
+    {199, 120, 200, 108},  // 1 left: the left and right chases cancel out, the one down follows
     {193, 120, 200, 108},  // 7 left
-    {300, 120, 208, 100},  // C2 at its far bound
+    {300, 120, 208, 100},  // the ship on the right, at its far bound
     {301, 120, 200, 100},
     {250, 100, 200, 100},  // top level with the enemy's
     {250, 140, 208, 100},
     {250, 141, 200, 100},
-    {160, 0, 200, 92},     // C3 at its far bounds
+    {160, 0, 200, 92},     // the ship above, at its far bounds
     {159, 0, 200, 100},
     {160, -1, 200, 100},
-    {160, 200, 200, 108},  // C4 at its far bound
+    {160, 200, 200, 108},  // the ship below, at its far bound
     {160, 201, 200, 100},
-    {170, 130, 192, 108},  // C1 then C4
-    {170, 95, 200, 100},   // 5 above: C3 and C4 cancel out
+    {170, 130, 192, 108},  // left, then down
+    {170, 95, 200, 100},   // 5 above: the chases up and down cancel out
 };
 // clang-format on
 
