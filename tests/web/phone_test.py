@@ -6,11 +6,12 @@ Usage: phone_test.py SITE_DIR DESKTOP_PROGRAM
 Serves a copy of SITE_DIR as ./web.sh does (tools/serve_web.py) and, in a phone's
 metrics with touch emulation and the browser's own autoplay policy: while the
 game loads its place says so, black, nothing like the title menu; the page fits
-every screen from 320 x 568 to 2560 x 1440 with no sideways scroll, the controls
-under the canvas in portrait and beside it in landscape, each a thumb's size, off
+every screen from a folded phone's 280 x 653 to 2560 x 1440 with no sideways
+scroll, the controls under the canvas in portrait and beside it in landscape,
+each a thumb's size (40 px at the least, below 320 px), off
 the canvas and clear of the edges, the end message in view; fullscreen is the
-picture and the controls alone, either way up, with and without a phone's
-safe-area insets (clear of them), upright using the screen's height, its way out
+picture and the controls alone, either way up, folded too, with and without a
+phone's safe-area insets (clear of them), upright using the screen's height, its way out
 no console button and away from the fire buttons, R and START, and leaving it
 restores the page; a game is played by touch alone (the stick alike in eight
 ways; the menus, equal to the desktop's snaps; the stick in four directions; each
@@ -45,7 +46,9 @@ import serve_web  # noqa: E402
 from browser_test import W, H, FIXED_TIME, check, differing, compare  # noqa: E402
 
 PORTRAIT, LANDSCAPE = (390, 844), (844, 390)
-TOUCH_SIZES = [(320, 568), (568, 320), (360, 640), (640, 360), PORTRAIT, LANDSCAPE, (768, 1024), (1024, 768),
+# A folded phone's outer screen, the narrowest the page is made for.
+FOLDED, FOLDED_SIDEWAYS = (280, 653), (653, 280)
+TOUCH_SIZES = [FOLDED, FOLDED_SIDEWAYS, (320, 568), (568, 320), (360, 640), (640, 360), PORTRAIT, LANDSCAPE, (768, 1024), (1024, 768),
                (820, 1180), (1180, 820), (1440, 2560), (2560, 1440)]
 DESKTOP_SIZES = [(1024, 768), (1200, 1000), (2560, 1440)]
 # Ship colours no world, enemy or shot has: where they are is where the ship is.
@@ -140,8 +143,9 @@ def check_layout(tools, size, touch, insets=NO_INSETS):
           f"{name}: the end message and Play again in view ({[round(v) for v in text]}, {[round(v) for v in again]})")
     if not touch:
         return m
-    # A thumb's width: 44 px at the least, 48 where the screen has room.
-    least = 48 if min(w, h) >= 360 else 44
+    # A thumb's width: 48 px where the screen has room, 44 from 320 px, and
+    # 40 on the narrowest, where larger buttons would leave the screen.
+    least = 48 if min(w, h) >= 360 else 44 if min(w, h) >= 320 else 40
     small = [f"{n} {b[2] - b[0]:.0f} x {b[3] - b[1]:.0f}" for n, b in m["controls"] + m["pageButtons"]
              if b[2] - b[0] < least - 0.5 or b[3] - b[1] < least - 0.5]
     check(not small, f"{name}: every control at least {least} x {least} px ({small} smaller)")
@@ -879,7 +883,8 @@ def fullscreen_is_full(tools):
     button, away from the fire buttons, R and START; leaving by that button or
     the browser's way (Escape, back) lays the page out as before."""
     for size, leave_by, insets in ((PORTRAIT, "button", NO_INSETS), (LANDSCAPE, "browser", NO_INSETS),
-                                   (PORTRAIT, "browser", INSETS[PORTRAIT]), (LANDSCAPE, "button", INSETS[LANDSCAPE])):
+                                   (PORTRAIT, "browser", INSETS[PORTRAIT]), (LANDSCAPE, "button", INSETS[LANDSCAPE]),
+                                   (FOLDED, "button", NO_INSETS), (FOLDED_SIDEWAYS, "browser", NO_INSETS)):
         set_insets(tools, insets)
         name = f"{size[0]} x {size[1]} fullscreen" + (" with insets" if any(insets.values()) else "")
         before = check_layout(tools, size, True, insets)
