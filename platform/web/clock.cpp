@@ -6,10 +6,19 @@
 // pass runs in the first frame at or after the tick, so that what it draws is
 // shown with that frame. The ticks stay on the 60 Hz grid whatever the
 // screen's rate: on a 120 Hz screen every other frame runs a pass, on a 60 Hz
-// one every frame.
+// one every frame. A browser whose frames come late (a busy machine, or one
+// that draws a changing canvas at 30 frames a second) gets the passes of every
+// tick due by then, back to back, of which it shows the last: the game keeps
+// its pace, as a console that drops a frame it can't show.
 namespace {
 double epoch_ms = emscripten_get_now();
 bool aligned = false;
+
+// The most passes run between two frames. Ticks further behind than that are
+// dropped, oldest first, as the desktop drops a tick it missed: a page that
+// got no frames for a while goes on from now, not from then.
+constexpr uint64_t passes_a_frame = 4;
+uint64_t passes_since_frame = 0;
 
 // How far after a tick the frames fall. Set once, at the first frame: 4 ms
 // keeps frames of 60 Hz and of 120 Hz screens clear of the ticks on both
@@ -73,15 +82,34 @@ void align_ticks_with(double frame_ms) {
     epoch_ms -= forward;
     aligned = true;
 }
+
+// The tick after last_tick, already due or not, unless it lies more than
+// passes_a_frame ticks behind now: then the first of the last passes_a_frame
+// ticks due.
+uint64_t claim_tick_due(uint64_t now_us, uint64_t& last_tick) {
+    const uint64_t last_due = first_tick_after(now_us) - 1;
+    uint64_t tick = last_tick + 1;
+    if (tick + passes_a_frame <= last_due) tick = last_due - passes_a_frame + 1;
+    last_tick = tick;
+    return tick;
+}
+
+double next_frame_ms() {
+    passes_since_frame = 0;
+    return next_animation_frame_ms();
+}
 }  // namespace
 
 uint64_t console_now_us() { return console_us(emscripten_get_now()); }
 
 void pace_to_next_tick(uint64_t& last_tick) {
     count_pass();
-    if (!aligned) align_ticks_with(next_animation_frame_ms());
-    const uint64_t target = tick_time(claim_next_tick(console_now_us(), last_tick));
-    // A tick already due (after a pass that took too long) comes at once, as on the desktop.
-    for (uint64_t now = console_now_us(); now < target; now = console_us(next_animation_frame_ms())) {
-    }
+    if (!aligned) align_ticks_with(next_frame_ms());
+    const uint64_t target = tick_time(claim_tick_due(console_now_us(), last_tick));
+    uint64_t now = console_now_us();
+    // A tick already due comes at once, while the frame has room for its pass.
+    if (now < target || passes_since_frame >= passes_a_frame)
+        do now = console_us(next_frame_ms());
+        while (now < target);
+    ++passes_since_frame;
 }

@@ -9,16 +9,20 @@ it. A snap is put before every sample of the recording; the desktop and the
 page (?replay=) both play that, and every frame the page showed must equal the
 desktop's at the same sample count. The page records its replay as well
 (?record), which must equal the desktop's recording sample for sample: it
-ended where the desktop's run ended.
+ended where the desktop's run ended. A replay that takes a screenshot every
+few samples gets every one listed, none empty, and a screenshot file is listed
+only once whole.
 """
 import hashlib
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 import browser_test as bt
 from browser_test import serve, check, differing
@@ -62,6 +66,63 @@ def with_snaps(recording):
             pause_at = count
     out.append(f"snap f{count}.ppm")
     return "\n".join(out) + "\n", count + 1, pause_at
+
+
+# A game that takes a screenshot every few samples.
+MANY_SHOTS = (f"time {bt.FIXED_TIME}\n20 -\n1 CROSS\n10 -\n1 CROSS\n30 -\n" + "1 UP\n3 -\n" * 24
+              + "20 -\n1 SELECT\n")
+
+# Every screenshot the page lists, as the player would download it: its
+# name, its size and whether it ends with a PNG's closing chunk.
+LISTED = """(async () => {
+  const out = [];
+  for (const a of document.querySelectorAll('#screenshots a')) {
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    const end = Array.from(bytes.slice(-8, -4)).map(b => String.fromCharCode(b)).join('');
+    out.push([a.download, bytes.length, end === 'IEND']);
+  }
+  return out;
+})()"""
+
+
+def tiny_png():
+    """A whole 1 x 1 RGB PNG."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"\0\0\0\0")) + chunk(b"IEND", b""))
+
+
+def screenshots_offered_whole(tools, served, base):
+    """While a replay takes screenshot after screenshot, the page lists each
+    only once it is whole: a screenshot file still empty, or written only in
+    part, is not offered until it is whole, and none listed is ever empty."""
+    with open(os.path.join(served, "shots.txt"), "w") as f:
+        f.write(MANY_SHOTS)
+    tools.call("Page.navigate", url=f"{base}?replay=shots.txt")
+    bt.when_true(tools, "typeof FS !== 'undefined' && !!Module.calledRun", 60, 0.1)
+    listed = "Array.from(document.querySelectorAll('#screenshots a')).map(a => a.download)"
+    # Three of the page's looks at its files (every 250 ms), in the page's own time.
+    looks = "new Promise(r => setTimeout(() => r(true), 800))"
+    png = tiny_png()
+    name = "screenshot.5000.png"
+    tools.evaluate(f"FS.writeFile('/{name}', new Uint8Array(0)); true")
+    tools.evaluate(looks)
+    empty = name in tools.evaluate(listed)
+    tools.evaluate(f"FS.writeFile('/{name}', new Uint8Array({list(png[:len(png) // 2])})); true")
+    tools.evaluate(looks)
+    half = name in tools.evaluate(listed)
+    tools.evaluate(f"FS.writeFile('/{name}', new Uint8Array({list(png)})); true")
+    whole = bt.when_true(tools, f"{listed}.includes('{name}')", 5, 0.1)
+    check(not empty and not half and bool(whole),
+          f"a screenshot file is offered only once whole (listed empty {empty}, half written {half}, whole {whole})")
+    told = bt.when_true(tools, bt.ENDED_TEXT, 120)
+    check(bool(told), f"the replay taking screenshots ends ({told!r})")
+    offered = tools.evaluate(LISTED)
+    files = tools.evaluate("FS.readdir('/').filter(n => /^screenshot\\.\\d+\\.png$/.test(n))")
+    broken = [o for o in offered if o[1] == 0 or not o[2]]
+    check(len(offered) >= 25 and sorted(o[0] for o in offered) == sorted(files) and not broken,
+          f"all {len(files)} screenshots of the replay listed, none of them empty or cut short ({broken})")
 
 
 def main():
@@ -186,6 +247,8 @@ def main():
         told = bt.when_true(tools, bt.ENDED_TEXT, 120)
         check(bool(told) and "The replay diverged from the recording at sample " in told,
               f"a recording with a sample changed: the page says where the replay diverged ({told!r})")
+
+        screenshots_offered_whole(tools, served, f"http://127.0.0.1:{server.server_address[1]}/index.html")
     finally:
         bt.stop(browser, server, work)
     return bt.verdict("replay")
