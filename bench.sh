@@ -6,6 +6,7 @@
 # --program FILE, or Google Benchmark's own options).
 set -euo pipefail
 cd "$(dirname "$0")"
+source tools/jobs.sh
 build=build
 if [[ ${1:-} == --build-dir ]]; then
     build=${2:?--build-dir needs a folder}
@@ -13,5 +14,5 @@ if [[ ${1:-} == --build-dir ]]; then
 fi
 tools/install_deps.sh libbenchmark-dev xvfb
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pellorix pellorix_bench flip_times window_floor
+cmake --build "$build" -j"$build_jobs" --target pellorix pellorix_bench flip_times window_floor
 exec "$build"/bench/pellorix_bench "$@"

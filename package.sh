@@ -9,13 +9,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 native=$(dpkg --print-architecture)
 arch=${1:-$native}
+if [ "$arch" != "$native" ] && [ "$arch" != arm64 ]; then
+    echo "package.sh: no such architecture: $arch ($native or arm64)" >&2
+    exit 2
+fi
+source tools/ship.sh
+source tools/jobs.sh
 tools/install_deps.sh dpkg-dev lintian desktop-file-utils appstream
 version=$(tools/version.sh)
 deb=build/pellorix_${version}_$arch.deb
 if [ "$arch" = "$native" ]; then
     tools/build.sh
     (cd build && cpack -G DEB >/dev/null)
-elif [ "$arch" = arm64 ]; then
+else
     tools/install_deps.sh mmdebstrap
     root=build-arm64/root
     if [ ! -f build-arm64/root.done ]; then
@@ -28,10 +34,7 @@ elif [ "$arch" = arm64 ]; then
             { echo "package.sh: mmdebstrap failed, see build-arm64/root.log" >&2; exit 1; }
         touch build-arm64/root.done
     fi
-    rm -rf "$root/build/pellorix"
-    mkdir -p "$root/build/pellorix"
-    tar -c CMakeLists.txt cmake desktop data $(sed 's/#.*//' cmake/rooms.txt | awk 'NF {print $1}') |
-        tar -x -C "$root/build/pellorix"
+    ship_tree "$root/build/pellorix" desktop data
     # dpkg-shlibdeps finds the arm64 libraries' packages through DEB_HOST_ARCH.
     chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/build DEB_HOST_ARCH=arm64 \
         PKG_CONFIG_LIBDIR=/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig /bin/bash -euo pipefail -c "
@@ -39,13 +42,10 @@ elif [ "$arch" = arm64 ]; then
             -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
             -DCMAKE_C_COMPILER=aarch64-linux-gnu-gcc -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++ \
             -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE=arm64 >/dev/null
-        cmake --build /build/deb -j\$(nproc) >/dev/null
+        cmake --build /build/deb -j$build_jobs >/dev/null
         cd /build/deb && cpack -G DEB >/dev/null"
     mkdir -p build
     cp "$root/build/deb/pellorix_${version}_arm64.deb" "$deb"
-else
-    echo "package.sh: no such architecture: $arch ($native or arm64)" >&2
-    exit 2
 fi
 
 # The checks look at the files as they would be installed.

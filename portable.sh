@@ -16,19 +16,17 @@ case $arch in
                -DCMAKE_C_COMPILER=aarch64-linux-gnu-gcc -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++) ;;
     *) echo "portable.sh: no such architecture: $arch (x86_64 or aarch64)" >&2; exit 2 ;;
 esac
+source tools/ship.sh
+source tools/jobs.sh
 tools/install_deps.sh mmdebstrap patchelf dpkg-dev binutils
 [ "$arch" = aarch64 ] && tools/install_deps.sh binutils-aarch64-linux-gnu
 tools/portable_deps.sh "$arch"
 version=$(tools/version.sh)
 
-# The program, built in the root from this tree's sources: the build's files
-# and every room of cmake/rooms.txt.
-rm -rf "$root/build/pellorix"
-mkdir -p "$root/build/pellorix"
-# desktop/icons: the window's icon is compiled in; desktop/pellorix.desktop:
-# --add-to-menu's entry is built in.
-tar -c CMakeLists.txt cmake desktop/icons desktop/pellorix.desktop $(sed 's/#.*//' cmake/rooms.txt | awk 'NF {print $1}') |
-    tar -x -C "$root/build/pellorix"
+# The program, built in the root from this tree's sources. desktop/icons: the
+# window's icon is compiled in; desktop/pellorix.desktop: --add-to-menu's entry
+# is built in.
+ship_tree "$root/build/pellorix" desktop/icons desktop/pellorix.desktop
 # Cross-built, pkg-config looks only at the arm64 packages' files and the prefix's.
 pkg_config=(PKG_CONFIG_PATH=/build/prefix/lib/pkgconfig)
 [ "$arch" = aarch64 ] &&
@@ -36,12 +34,12 @@ pkg_config=(PKG_CONFIG_PATH=/build/prefix/lib/pkgconfig)
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/build "${pkg_config[@]}" \
     /bin/bash -euo pipefail -c "
     cmake -S /build/pellorix -B /build/program -DPELLORIX_PORTABLE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo ${cross[*]} >/dev/null
-    cmake --build /build/program -j2 >/dev/null"
+    cmake --build /build/program -j$build_jobs >/dev/null"
 
 name=Pellorix-$version-linux-$arch
 stage=build-portable/stage-$arch
 rm -rf "$stage"
-mkdir -p "$stage/Pellorix/lib" "$stage/Pellorix/licences" "$stage/Pellorix/icons"
+mkdir -p "$stage/Pellorix/lib" "$stage/Pellorix/icons"
 # What the player starts checks the system's glibc, then starts lib/pellorix.
 $strip -o "$stage/Pellorix/pellorix" "$root/build/program/pellorix_launcher"
 $strip -o "$stage/Pellorix/lib/pellorix" "$root/build/program/pellorix"
@@ -50,20 +48,15 @@ $strip -o "$stage/Pellorix/lib/pellorix" "$root/build/program/pellorix"
 # SDL2 is named here; the rest follow from what each file needs. Debian 12's
 # sdl12-compat asks for glibc 2.34's dlopen, dlsym and dlclose: they are
 # pointed at the ones every glibc has (tools/glibc_dl_compat.py).
+# A file's own name comes first, so that SDL2 is taken from the prefix too.
+needs() { basename "$1"; readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+copy() {
+    $strip --strip-unneeded -o "$2" "$(readlink -f "$1")"
+    tools/glibc_dl_compat.py "$2" >/dev/null
+    patchelf --set-rpath '$ORIGIN' "$2"
+}
 prefix=$root/build/prefix/lib
-todo=("$stage/Pellorix/lib/pellorix" "$prefix/libSDL2-2.0.so.0")
-while [ ${#todo[@]} -gt 0 ]; do
-    file=${todo[0]}
-    todo=("${todo[@]:1}")
-    for needed in $(basename "$file") $(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        if [ -e "$prefix/$needed" ] && [ ! -f "$stage/Pellorix/lib/$needed" ]; then
-            $strip --strip-unneeded -o "$stage/Pellorix/lib/$needed" "$(readlink -f "$prefix/$needed")"
-            tools/glibc_dl_compat.py "$stage/Pellorix/lib/$needed" >/dev/null
-            patchelf --set-rpath '$ORIGIN' "$stage/Pellorix/lib/$needed"
-            todo+=("$stage/Pellorix/lib/$needed")
-        fi
-    done
-done
+ship_libraries "$prefix" "$stage/Pellorix/lib" needs copy "$stage/Pellorix/lib/pellorix" "$prefix/libSDL2-2.0.so.0"
 patchelf --set-rpath '$ORIGIN' "$stage/Pellorix/lib/pellorix"
 
 cp -r data "$stage/Pellorix/data"
@@ -76,13 +69,7 @@ if [ "$arch" = aarch64 ]; then
     cp platform/portable/start.sh "$stage/Pellorix/start.sh"
 fi
 sed "s/@VERSION@/$version/" "$readme" >"$stage/Pellorix/README.txt"
-cp desktop/copyright "$stage/Pellorix/licences/Pellorix.txt"
-cp "$root"/build/licences/*.txt "$stage/Pellorix/licences/"
-cp "$root/usr/share/doc/libstdc++6/copyright" "$stage/Pellorix/licences/gcc-runtime.txt"
-# The full texts the Debian copyright files above refer to: SDL_mixer's and
-# libvorbis's LGPL, and the GPL with GCC's run-time exception.
-cp /usr/share/common-licenses/LGPL-2.1 "$stage/Pellorix/licences/LGPL-2.1.txt"
-cp /usr/share/common-licenses/GPL-3 "$stage/Pellorix/licences/GPL-3.txt"
+ship_licences "$stage/Pellorix/licences" "$root/build/licences" "$root/usr/share/doc/libstdc++6/copyright"
 mkdir -p build
 tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name -czf "build/$name.tar.gz" Pellorix
 echo "build/$name.tar.gz"

@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 source tools/suites.sh
 
 tools/install_deps.sh xvfb x11-apps libx11-dev libxtst6 openbox dpkg-dev lintian desktop-file-utils appstream \
-    clang libclang-rt-dev vorbis-tools
+    clang libclang-rt-dev vorbis-tools shellcheck
 tools/build.sh
 suite "unit and end-to-end tests" ctest --test-dir build --output-on-failure -j"$(nproc)" -LE "long|docs"
 # The docs against the source: tables of controls, departures' files, versions.

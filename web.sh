@@ -10,6 +10,8 @@
 # Usage: ./web.sh [--build | --zip | --audit | --bench [OPTIONS]] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")"
+source tools/jobs.sh
+usage() { echo "usage: ./web.sh [--build | --zip | --audit | --bench [OPTIONS]] [--port N]" >&2; exit 2; }
 mode=serve
 port=8014
 while [ $# -gt 0 ]; do
@@ -18,8 +20,8 @@ while [ $# -gt 0 ]; do
         --zip) mode=zip ;;
         --audit) mode=audit ;;
         --bench) mode=bench; shift; break ;;
-        --port) port=$2; shift ;;
-        *) echo "usage: ./web.sh [--build | --zip | --audit | --bench [OPTIONS]] [--port N]" >&2; exit 2 ;;
+        --port) [ $# -ge 2 ] || usage; port=$2; shift ;;
+        *) usage ;;
     esac
     shift
 done
@@ -29,7 +31,7 @@ tools/install_deps.sh emscripten dpkg-dev python3
 export NODE_PATH=/usr/share/nodejs
 tools/web_deps.sh
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j2
+cmake --build build-web -j"$build_jobs"
 
 case $mode in
     build) exit 0 ;;
@@ -51,7 +53,7 @@ audit=$PWD/build-web/audit
 mkdir -p "$audit"
 if ! cmp -s tools/audit/package-lock.json "$audit/package-lock.json" || [ ! -x "$audit/node_modules/.bin/lighthouse" ]; then
     cp tools/audit/package.json tools/audit/package-lock.json "$audit/"
-    (cd "$audit" && NODE_PATH= "${npm[@]}" ci --no-audit --no-fund --loglevel=error)
+    (cd "$audit" && NODE_PATH='' "${npm[@]}" ci --no-audit --no-fund --loglevel=error)
 fi
 
 log=$audit/server.log
@@ -72,7 +74,7 @@ done
 runs=5
 echo "Lighthouse (mobile preset) on $url, $runs runs"
 for run in $(seq "$runs"); do
-    CHROME_PATH=$(command -v chromium) NODE_PATH= "$audit/node_modules/.bin/lighthouse" "$url" \
+    CHROME_PATH=$(command -v chromium) NODE_PATH='' "$audit/node_modules/.bin/lighthouse" "$url" \
         --quiet --chrome-flags="--headless=new --no-sandbox --disable-gpu" \
         --only-categories=performance,accessibility,best-practices,seo \
         --output=json --output=html --output-path="$audit/run-$run"

@@ -93,27 +93,36 @@ std::vector<std::string> environment(const std::vector<std::string>& extra_env) 
     return env;
 }
 
-Running launch(const std::string& dir, const std::string& script, const std::vector<std::string>& extra_env) {
-    write_text(dir + "/script.txt", script);
-    std::vector<std::string> env = environment(extra_env);
-    env.push_back("PELLORIX_CONTROLLER=" + dir + "/script.txt");
+// Starts program with args and the environment env, in dir unless it is "";
+// its standard output into out (-1: nowhere), its standard error nowhere.
+Running start(const std::string& program, std::vector<std::string> args, std::vector<std::string> env,
+              const std::string& dir, int out) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     std::vector<char*> envp;
     for (std::string& kv : env) envp.push_back(kv.data());
     envp.push_back(nullptr);
-    std::string program = dir + "/pellorix";
-    char* argv[] = {program.data(), nullptr};
     Running r;
     r.started_ns = now_ns();
     r.pid = fork();
     if (r.pid == 0) {
         int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
+        dup2(out >= 0 ? out : null, 1);
         dup2(null, 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        execve(program.c_str(), argv, envp.data());
+        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     return r;
+}
+
+// The copy of the program in dir, played by script.
+Running launch(const std::string& dir, const std::string& script, const std::vector<std::string>& extra_env) {
+    write_text(dir + "/script.txt", script);
+    std::vector<std::string> env = environment(extra_env);
+    env.push_back("PELLORIX_CONTROLLER=" + dir + "/script.txt");
+    return start(dir + "/pellorix", {}, env, dir, -1);
 }
 
 struct Ended {
@@ -269,24 +278,8 @@ ProgramFigures::Cpu cpu_share(const ProgramSetup& setup, const std::string& scri
 ProgramFigures::Cpu floor_share(const ProgramSetup& setup, const char* mode, const std::vector<std::string>& env_extra,
                                 double seconds, std::string& renderer, std::string& problems) {
     int out[2];
-    if (pipe(out) != 0) return {};
-    std::vector<std::string> env = environment(env_extra);
-    std::vector<char*> envp;
-    for (std::string& kv : env) envp.push_back(kv.data());
-    envp.push_back(nullptr);
-    std::string program = setup.floor;
-    char* argv[] = {program.data(), const_cast<char*>(mode), nullptr};
-    Running r;
-    r.started_ns = now_ns();
-    r.pid = fork();
-    if (r.pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(out[1], 1);
-        dup2(null, 2);
-        close(out[0]);
-        execve(program.c_str(), argv, envp.data());
-        _exit(127);
-    }
+    if (pipe2(out, O_CLOEXEC) != 0) return {};
+    Running r = start(setup.floor, {mode}, environment(env_extra), "", out[1]);
     close(out[1]);
     ProgramFigures::Cpu share;
     pollfd p{out[0], POLLIN, 0};
@@ -463,27 +456,10 @@ void pacing_and_memory(const ProgramSetup& setup, ProgramFigures& f) {
 double verify_seconds(const std::string& dir, const std::string& file,
                       std::string& problems) {
     int out[2];
-    if (pipe(out) != 0) return -1;
+    if (pipe2(out, O_CLOEXEC) != 0) return -1;
     std::vector<std::string> env = environment({});
     env.erase(std::remove(env.begin(), env.end(), std::string("SDL_AUDIODRIVER=dummy")), env.end());
-    std::vector<char*> envp;
-    for (std::string& kv : env) envp.push_back(kv.data());
-    envp.push_back(nullptr);
-    std::string program = dir + "/pellorix";
-    std::string option = "--verify", path = file;
-    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
-    Running r;
-    r.started_ns = now_ns();
-    r.pid = fork();
-    if (r.pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(out[1], 1);
-        dup2(null, 2);
-        close(out[0]);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        execve(program.c_str(), argv, envp.data());
-        _exit(127);
-    }
+    Running r = start(dir + "/pellorix", {"--verify", file}, env, dir, out[1]);
     close(out[1]);
     std::string told;
     char buffer[512];

@@ -2,5 +2,6 @@
 # Configures and builds into build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/jobs.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$build_jobs"

@@ -16,6 +16,7 @@
 # x86-64 ones: the same glibc, far faster than building under emulation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/jobs.sh
 arch=${1:-x86_64}
 case $arch in
     x86_64) top=$PWD/build-portable triplet=x86_64-linux-gnu host=() dev_arch="" ;;
@@ -54,7 +55,7 @@ fi
 mkdir -p "$build/src" "$build/prefix/lib" "$build/licences"
 # Cross-built, pkg-config looks only at the arm64 packages' files and the prefix's.
 cross=()
-[ "$arch" = aarch64 ] && cross=(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig)
+[ "$arch" = aarch64 ] && cross=("PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig")
 in_root() { quiet chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/build \
     PKG_CONFIG_PATH=$prefix/lib/pkgconfig CPPFLAGS=-I$prefix/include LDFLAGS=-L$prefix/lib \
     CFLAGS=-O2 "${cross[@]}" /bin/bash -euo pipefail -c "$1"; }
@@ -64,7 +65,7 @@ licence() { cp "$root$(source_dir "$1")/debian/copyright" "$build/licences/$2.tx
 # Configures, builds and installs an autotools package into the prefix.
 autotools() {
     local dir=$1; shift
-    in_root "cd $dir && ./configure ${host[*]} --prefix=$prefix --disable-static $* && make -j3 && make install"
+    in_root "cd $dir && ./configure ${host[*]} --prefix=$prefix --disable-static $* && make -j$build_jobs && make install"
 }
 
 echo "portable_deps: zlib"
@@ -72,7 +73,7 @@ echo "portable_deps: zlib"
 zlib_host=""
 [ "$arch" = aarch64 ] && zlib_host="CHOST=$triplet"
 [ -f "$build/prefix/lib/libz.so.1" ] ||
-    in_root "cd $(source_dir zlib) && $zlib_host ./configure --prefix=$prefix && make -j3 && make install"
+    in_root "cd $(source_dir zlib) && $zlib_host ./configure --prefix=$prefix && make -j$build_jobs && make install"
 licence zlib zlib
 
 echo "portable_deps: libpng"
@@ -150,7 +151,7 @@ mixer_sub=true
     ./configure ${host[*]} --prefix=$prefix --disable-static --with-sdl-prefix=$prefix --disable-sdltest \
         --disable-music-cmd --disable-music-mod --disable-music-midi --disable-music-flac \
         --disable-music-mp3 --enable-music-ogg --disable-music-ogg-shared --disable-smpegtest &&
-    make -j3 build/libSDL_mixer.la && make install-hdrs install-lib"
+    make -j$build_jobs build/libSDL_mixer.la && make install-hdrs install-lib"
 licence sdl-mixer1.2 SDL_mixer
 
 echo "portable_deps: PipeWire's headers"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The suites of a test run and what became of each, said at its end.
 # Sourced by test.sh: `suite NAME COMMAND...` runs one, `skip NAME REASON`
 # says one could not run; under CI=true a skip fails the run. The run's status

@@ -3,6 +3,7 @@
 # build-web/deps (no wasm build of them is packaged). Skips what is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/jobs.sh
 deps=$PWD/build-web/deps
 [ -f "$deps/lib/libpng.a" ] && [ -f "$deps/lib/libz.a" ] && exit 0
 export NODE_PATH=/usr/share/nodejs
@@ -11,7 +12,7 @@ mkdir -p "$deps/src" "$deps/include" "$deps/lib"
 tools/debian_sources.sh "$PWD/build-web/apt" "$deps/src" zlib libpng1.6
 
 zsrc=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -1)
-(cd "$zsrc" && emconfigure ./configure --static --prefix="$deps" >/dev/null && emmake make -j2 libz.a >/dev/null)
+(cd "$zsrc" && emconfigure ./configure --static --prefix="$deps" >/dev/null && emmake make -j"$build_jobs" libz.a >/dev/null)
 cp "$zsrc/libz.a" "$deps/lib/"
 cp "$zsrc/zlib.h" "$zsrc/zconf.h" "$deps/include/"
 

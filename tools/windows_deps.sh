@@ -6,13 +6,14 @@
 # runs reuse what is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/jobs.sh
 deps=$PWD/build-win/deps
 host=x86_64-w64-mingw32
 mkdir -p "$deps/src" "$deps/include" "$deps/lib" "$deps/bin" "$deps/licences"
 # What a finished build holds; a build-win/deps of an older list is completed.
 contents="sdl-dsound gtest"
 [ "$(cat "$deps/done" 2>/dev/null)" = "$contents" ] && exit 0
-jobs=-j2
+jobs=-j$build_jobs
 log=$deps/build.log
 : >"$log"
 export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib STRIP=$host-strip

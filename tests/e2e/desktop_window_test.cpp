@@ -13,6 +13,7 @@
 
 using namespace test_support;
 
+#ifdef HAVE_XLIB
 namespace {
 constexpr int frame_w = 480, frame_h = 272;
 constexpr int screen_w = 1024, screen_h = 768;  // a 4:3 screen: bars above and below
@@ -22,7 +23,6 @@ long count_of(const std::vector<std::string>& lines, const std::string& line) {
 }
 }  // namespace
 
-#ifdef HAVE_XLIB
 struct DesktopWindow : ::testing::Test {
     std::unique_ptr<XSession> session;
     Display* d = nullptr;
@@ -282,8 +282,4 @@ TEST_F(OwnKeys, AKeysConfThatMovesCrossWorksWithBadLinesReported) {
     EXPECT_NE(done.terminal_err.find(keys + ":3: no key named 'no_such_key'"), std::string::npos) << done.terminal_err;
     EXPECT_NE(done.terminal_err.find(keys + ":4: "), std::string::npos) << done.terminal_err;
 }
-#else
-TEST(Fullscreen, F11SwitchesOnEveryScreenAndInThePause) { SKIP_WITHOUT_X(); }
-TEST(ScaledWindow, TheScaleOptionSizesTheWindowUnlessTheUserSetTheScaling) { SKIP_WITHOUT_X(); }
-TEST(OwnKeys, AKeysConfThatMovesCrossWorksWithBadLinesReported) { SKIP_WITHOUT_X(); }
 #endif

@@ -1,10 +1,11 @@
-// The display: none to show the game on, the window's own icon and class on
-// one, and that display going away under the game.
+// The display: none to show the game on, or no video mode; the window's own
+// icon and class on one, and that display going away under the game.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <string>
@@ -67,6 +68,16 @@ TEST(NoDisplay, IsRefusedUnlessSdlVideoDriverAsksForOneThatDrawsNowhere) {
             EXPECT_EQ(run.trace_lines().back(), "sceKernelExitGame");
         }
     }
+}
+
+TEST(NoDisplay, NoVideoModeSaysWhyAndEndsThroughExit) {
+    ProgramRun run = run_pellorix({.script = "10 -\n", .env = {"SDL_VIDEODRIVER=no-such-driver"}});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_TRUE(run.exists("stderr.txt")) << "the reason is kept";
+    std::string why = run.read("stderr.txt");
+    EXPECT_NE(why.find("video mode"), std::string::npos) << why;
+    EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 1) << why;
+    EXPECT_FALSE(run.exists("stdout.txt")) << "the empty log is deleted";
 }
 
 #ifdef HAVE_XLIB

@@ -94,7 +94,4 @@ TEST_F(GameMode, TheWindowOptionKeepsTheWindow) {
     session->x.send_close(session->d, w);
     EXPECT_EQ(run.finish().status, 0) << run.finish().terminal_err;
 }
-#else
-TEST(GameMode, StartsFullscreenTheTitleMenuFittedWithBars) { SKIP_WITHOUT_X(); }
-TEST(GameMode, TheWindowOptionKeepsTheWindow) { SKIP_WITHOUT_X(); }
 #endif

@@ -243,6 +243,4 @@ TEST_F(KeyboardReplay, AGamePlayedOnTheKeyboardReplaysHeadlessFrameForFrame) {
 }
 
 }  // namespace
-#else
-TEST(KeyboardReplay, AGamePlayedOnTheKeyboardReplaysHeadlessFrameForFrame) { SKIP_WITHOUT_X(); }
 #endif

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <climits>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -17,23 +15,6 @@
 using namespace test_support;
 
 namespace {
-// The pid of the process running the program file, or 0.
-int find_process(const std::string& program) {
-    DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    int found = 0;
-    while (dirent* e = readdir(proc)) {
-        char exe[PATH_MAX];
-        std::string link = std::string("/proc/") + e->d_name + "/exe";
-        ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
-        if (n <= 0) continue;
-        exe[n] = '\0';
-        if (program == exe) found = std::atoi(e->d_name);
-    }
-    closedir(proc);
-    return found;
-}
-
 std::vector<std::string> thread_names(int pid) {
     std::vector<std::string> names;
     std::string tasks = "/proc/" + std::to_string(pid) + "/task";

@@ -1,7 +1,8 @@
 // The test seams' start: what can't be had is refused at once with a word and
-// status 2, before anything runs; PELLORIX_TIME fixes the run's time as a
-// script's time line does.
+// status 2, before anything runs; a script's numbers; PELLORIX_TIME fixes the
+// run's time as a script's time line does; relative paths of the seams.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,4 +100,80 @@ TEST(SeamsStart, PellorixTimeFixesTheRunsTimeAsATimeLineDoes) {
             << run.terminal_err;
         EXPECT_TRUE(run.trace_lines().empty()) << "nothing ran";
     }
+}
+
+TEST(SeamsStart, BadScriptIsRefusedBeforeAnythingElse) {
+    struct Case {
+        std::string script;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"1 -\n2 BUTTON\n", ":2:"},
+        {"# fine\n\nsnap\n", ":3:"},
+        {"1 - 300 1\n", ":1:"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = run_pellorix({.script = c.script});
+        EXPECT_EQ(run.status, 2) << c.script;
+        EXPECT_NE(run.terminal_err.find(run.path("script.txt") + c.line), std::string::npos) << run.terminal_err;
+        // The trace opens before the script is read, and the banner's delay
+        // is traced: an empty trace means the banner never showed.
+        EXPECT_TRUE(run.exists("trace.txt"));
+        EXPECT_TRUE(run.trace_lines().empty()) << "nothing ran";
+        EXPECT_FALSE(run.exists("stdout.txt"));
+    }
+}
+
+TEST(SeamsStart, MissingScriptIsRefused) {
+    ProgramRun run = run_pellorix({.env = {"PELLORIX_CONTROLLER=no-such-script.txt"}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.terminal_err.find("no-such-script.txt"), std::string::npos);
+}
+
+TEST(SeamsStart, ADirectoryAsTheScriptIsRefusedLikeAFileThatCantBeRead) {
+    std::string sandbox = make_sandbox();
+    std::string dir = sandbox + "/scripts";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ProgramRun run = run_in(sandbox, {.env = {"PELLORIX_CONTROLLER=" + dir}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.terminal_err.find(dir + ": can't be read"), std::string::npos) << run.terminal_err;
+    EXPECT_TRUE(run.trace_lines().empty()) << "nothing ran";
+    EXPECT_FALSE(run.exists("stdout.txt"));
+}
+
+TEST(SeamsStart, ScriptNumbersAreDecimalOrHexadecimal) {
+    // The exit status shows how the number was read: a leading 0 is no octal.
+    struct Case {
+        const char* script;
+        int status;
+    };
+    const Case cases[] = {
+        {"1 -\nexit 010\n", 10},
+        {"08 -\nexit 08\n", 8},
+        {"0x2 -\nexit 0x1F\n", 31},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = run_pellorix({.script = c.script});
+        EXPECT_EQ(run.status, c.status) << c.script << run.terminal_err;
+    }
+}
+
+TEST(SeamsStart, RelativePathsResolveAgainstTheProgramsDirectory) {
+    std::string sandbox = make_sandbox();
+    std::string elsewhere = make_sandbox();
+    // Started from another directory: the seams resolve there, the program's
+    // own files beside the program.
+    ProgramRun run = run_in(sandbox, {.script = "1 -\n1 CROSS\n1 -\nsnap there.ppm\n1 SELECT\n",
+                                      .env = {"PELLORIX_CONTROLLER=" + sandbox + "/script.txt"},
+                                      .start_dir = elsewhere});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(file_exists(sandbox + "/stdout.txt"));
+    EXPECT_TRUE(file_exists(sandbox + "/stderr.txt"));
+    EXPECT_FALSE(file_exists(elsewhere + "/stdout.txt"));
+    EXPECT_TRUE(file_exists(elsewhere + "/there.ppm"));
+    // data/ was found: world selection's background is on screen, not the magenta fill.
+    Image frame = read_ppm(elsewhere + "/there.ppm");
+    ASSERT_EQ(frame.width, 480);
+    const uint8_t* corner = frame.at(0, 0);
+    EXPECT_FALSE(corner[0] == 255 && corner[1] == 0 && corner[2] == 255);
 }

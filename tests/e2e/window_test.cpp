@@ -157,9 +157,4 @@ TEST_F(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsResized) {
     x.send_close(d, w);
     EXPECT_EQ(run.finish().status, 0);
 }
-#else
-TEST(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsUncovered) { SKIP_WITHOUT_X(); }
-TEST(RealWindow, AnUnchangedFrameIsShownAgainWhenTheWindowIsResized) { SKIP_WITHOUT_X(); }
-TEST(RealWindow, ShowsTheFrameAtTwiceItsSizePixelForPixel) { SKIP_WITHOUT_X(); }
-TEST(RealWindow, TheCloseButtonIsExitToTheSystemOnEveryScreen) { SKIP_WITHOUT_X(); }
 #endif

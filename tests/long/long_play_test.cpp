@@ -192,23 +192,6 @@ TEST(LongPlay, AThousandGamesInProcessLeaveMemoryAndDescriptorsWhereTheyWere) {
 }
 
 #ifdef HEAP_AT_SNAP_LIB
-// The process running the sandbox's program, or 0.
-int find_program(const std::string& program) {
-    DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    int found = 0;
-    while (dirent* e = readdir(proc)) {
-        char exe[4096];
-        std::string link = std::string("/proc/") + e->d_name + "/exe";
-        ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
-        if (n <= 0) continue;
-        exe[n] = '\0';
-        if (program == exe) found = std::atoi(e->d_name);
-    }
-    closedir(proc);
-    return found;
-}
-
 // The program writes its snap into a pipe: it waits there, in world
 // selection, until the test has measured it and read the frame. Gives up
 // when the program ends first.
@@ -223,7 +206,7 @@ Usage measure_at_snap(const std::string& fifo, const std::string& program, const
     char buffer[65536];
     if ((p.revents & POLLIN) && read(fd, buffer, sizeof buffer) > 0) {
         // Its first bytes are there: the program is at the snap.
-        u = usage_of(find_program(program), heap_file, fifo.substr(fifo.rfind('/') + 1));
+        u = usage_of(find_process(program), heap_file, fifo.substr(fifo.rfind('/') + 1));
         fcntl(fd, F_SETFL, 0);
         while (read(fd, buffer, sizeof buffer) > 0) {
         }

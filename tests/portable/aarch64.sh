@@ -190,27 +190,14 @@ on_xvfb() {
     make_root x11 || return 1
     local dir=$roots/x11/tmp/run
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
-    local display xvfb game id ok=1
+    local display xvfb
     # X's abstract socket reaches into the root, which has no /tmp/.X11-unix.
     xvfb_start "$work" 1280x800x24
-    # Not through in_root: timeout, started here, hands the kill below on to the game.
+    # Not through in_root: timeout, started here, hands the kill at the end on to the game.
     timeout -k 5 600 chroot "$roots/x11" /qemu-aarch64-static /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/run \
         DISPLAY="$display" SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         /qemu-aarch64-static /bin/sh -c 'cd /tmp/run && exec /qemu-aarch64-static /opt/Pellorix/lib/pellorix >out.txt 2>&1' &
-    game=$!
-    id=$(pellorix_window "$dir/title.ppm" 120)
-    if [ -n "$id" ]; then
-        sleep 0.5
-        DISPLAY=$display xwd -id "$id" -silent -out "$work/window.xwd" &&
-            python3 tests/support/window_matches_snap.py "$work/window.xwd" "$dir/title.ppm" && ok=0
-    else
-        echo "  no window named Pellorix:"
-        tail -5 "$dir/out.txt" | sed 's/^/    /'
-    fi
-    kill "$game" 2>/dev/null
-    wait "$game" 2>/dev/null
-    xvfb_stop
-    return $ok
+    shows_title_at_twice "$dir" $! 120
 }
 check "on Xvfb it opens a 960x544 window and shows the title menu at 2x" on_xvfb
 

@@ -217,24 +217,12 @@ on_xvfb() {
     local dir=$work/window
     # A minute on the title menu, however slow the machine; ended once captured.
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
-    local display xvfb game id ok=1
+    local display xvfb
     xvfb_start "$dir" 1280x800x24
     # Started from the folder above the program's, where the snap is written.
     (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         exec timeout 120 ./Pellorix/pellorix) &
-    game=$!
-    id=$(pellorix_window "$dir/title.ppm" 60)
-    if [ -n "$id" ]; then
-        sleep 0.5
-        DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
-            python3 tests/support/window_matches_snap.py "$dir/window.xwd" "$dir/title.ppm" && ok=0
-    else
-        echo "  no window named Pellorix"
-    fi
-    kill "$game" 2>/dev/null
-    wait "$game" 2>/dev/null
-    xvfb_stop
-    return $ok
+    shows_title_at_twice "$dir" $! 60
 }
 check "in a window on Xvfb it opens at 960x544 and shows the title menu at 2x" on_xvfb
 
@@ -246,7 +234,7 @@ icon_and_display_gone() {
     unpack gone
     local dir=$work/gone
     printf 'time 1700000000\n60 -\nsnap title.ppm\n3600 -\n1 SELECT\n' >"$dir/script.txt"
-    local display xvfb game id i status ok=0
+    local display xvfb game id status ok=0
     xvfb_start "$dir" 1280x800x24
     (cd "$dir" && DISPLAY=$display SDL_AUDIODRIVER=dummy PELLORIX_CONTROLLER=script.txt \
         exec timeout 120 ./Pellorix/pellorix 2>terminal.err) &
@@ -262,11 +250,7 @@ icon_and_display_gone() {
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null
     # Ten seconds at most; the script alone would hold it a minute more.
-    for i in $(seq 1 100); do
-        kill -0 "$game" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$game" 2>/dev/null; then
+    if ! ends_within "$game" 10; then
         echo "  still running 10 s after the X server ended"
         kill "$game"
         ok=1

@@ -28,3 +28,23 @@ shipped_libraries() {
         { echo "  pellorix needs the system's libstdc++ or libgcc_s"; ok=1; }
     return $ok
 }
+
+# The window named Pellorix on $display, once DIR/title.ppm is written (within
+# SECONDS), shows that snap at twice its size, pixel for pixel; then the game,
+# process GAME, and the X server are ended. Usage: shows_title_at_twice DIR GAME SECONDS
+shows_title_at_twice() {
+    local dir=$1 game=$2 id ok=1
+    id=$(pellorix_window "$dir/title.ppm" "$3")
+    if [ -n "$id" ]; then
+        sleep 0.5
+        DISPLAY=$display xwd -id "$id" -silent -out "$dir/window.xwd" &&
+            python3 tests/support/window_matches_snap.py "$dir/window.xwd" "$dir/title.ppm" && ok=0
+    else
+        echo "  no window named Pellorix"
+        [ -f "$dir/out.txt" ] && tail -5 "$dir/out.txt" | sed 's/^/    /'
+    fi
+    kill "$game" 2>/dev/null
+    wait "$game" 2>/dev/null
+    xvfb_stop
+    return $ok
+}

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -25,6 +27,22 @@ namespace test_support {
 bool file_exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+int find_process(const std::string& program) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    int found = 0;
+    while (dirent* e = readdir(proc)) {
+        char exe[PATH_MAX];
+        std::string link = std::string("/proc/") + e->d_name + "/exe";
+        ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+        if (n <= 0) continue;
+        exe[n] = '\0';
+        if (program == exe) found = std::atoi(e->d_name);
+    }
+    closedir(proc);
+    return found;
 }
 
 void remove_tree(const std::string& path) {

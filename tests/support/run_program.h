@@ -50,5 +50,7 @@ bool file_exists(const std::string& path);
 void remove_tree(const std::string& path);  // like rm -rf
 // Every file, link and folder under root, as paths from it, sorted.
 std::vector<std::string> list_tree(const std::string& root);
+// The pid of a process running the program file, or 0.
+int find_process(const std::string& program);
 
 }  // namespace test_support

@@ -85,6 +85,15 @@ xvfb_stop() {
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
 }
+# Whether the process PID ends within SECONDS. Usage: ends_within PID SECONDS
+ends_within() {
+    local i
+    for i in $(seq 1 $(($2 * 10))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    ! kill -0 "$1" 2>/dev/null
+}
 # The id of the window named Pellorix on $display, once FILE is written (any
 # time when FILE is ""); nothing, and status 1, after SECONDS.
 # Usage: pellorix_window FILE SECONDS

@@ -44,7 +44,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
-void stop(pid_t pid) {
+// The window manager's end: unused when built without Xlib's headers.
+[[maybe_unused]] void stop(pid_t pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);

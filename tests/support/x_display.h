@@ -13,9 +13,9 @@
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
-#if __has_include(<X11/Xlib.h>)
+// HAVE_XLIB: the build found Xlib's headers (tests/CMakeLists.txt).
+#ifdef HAVE_XLIB
 #include <X11/Xlib.h>
-#define HAVE_XLIB 1
 #endif
 
 namespace test_support {

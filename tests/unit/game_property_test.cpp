@@ -10,6 +10,7 @@
 
 #include "game/partie.h"
 #include "game/resources.h"
+#include "platform/host/controls.h"
 #include "platform/seams/fixed_time.h"
 #include "tests/support/game_player.h"
 
@@ -28,7 +29,12 @@ int read_next(SceCtrlData* pad, int) {
 Uint32 clock_now() { return now; }
 
 constexpr uint32_t fire_buttons[] = {PSP_CTRL_SQUARE, PSP_CTRL_CIRCLE, PSP_CTRL_TRIANGLE, PSP_CTRL_CROSS};
-constexpr uint32_t all_buttons = 0x0003F3F9;  // every button of the controller table
+// Every button of the controls table.
+constexpr uint32_t all_buttons = [] {
+    uint32_t mask = 0;
+    for (const Control& c : controls) mask |= c.button;
+    return mask;
+}();
 
 // A word of any kind but the three that leave the pass (pause, screenshot,
 // exit): a fire button, a combination, nothing, or random bits.

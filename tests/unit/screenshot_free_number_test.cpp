@@ -1,6 +1,7 @@
 // The number a screenshot takes when the one drawn is taken.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <initializer_list>
 
 #include "screenshot/screenshot.h"
@@ -34,6 +35,30 @@ TEST(ScreenshotFreeNumber, CountsUpFromTheNumberDrawnAndAfter998GoesOnFrom0) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(free_screenshot_number(c.wanted, c.taken.taken), c.expected) << c.what;
+    }
+}
+
+TEST(ScreenshotFreeNumber, AWantedOutside0To998CountsFromItsRemainder) {
+    const struct {
+        int wanted;
+        taken_numbers taken;
+        int expected;
+    } cases[] = {
+        {999, {}, 0},
+        {1000, {}, 1},
+        {1997, {}, 998},
+        {1998, {}, 0},
+        {999, {0}, 1},        // from the remainder on, as from 0 itself
+        {1997, {998}, 0},     // and past 998 to 0
+        {-1, {}, 998},        // below 0: the remainder that is 0 to 998
+        {-998, {}, 1},
+        {-999, {}, 0},
+        {-1000, {998}, 0},
+        {INT_MAX, {}, 280},   // 2 147 483 647 = 2 149 633 x 999 + 280
+        {INT_MIN, {}, 718},   // -2 147 483 648 = -2 149 634 x 999 + 718
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(free_screenshot_number(c.wanted, c.taken.taken), c.expected) << "wanted " << c.wanted;
     }
 }
 

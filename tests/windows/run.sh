@@ -5,6 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+source tools/jobs.sh
 linux=$(realpath "${1:-build/pellorix}")
 ./windows.sh >/dev/null || { echo "FAILED: ./windows.sh"; exit 1; }
 # What reads the exe's resources back, and what answers a message box.
@@ -303,7 +304,7 @@ check "--fullscreen fills the screen, the title menu fitted with black bars" on_
 # message box too, which waits for its OK; Return ends the program, status 1.
 message_box() {
     unpack win_box
-    local dir=$work/win_box display xvfb wine_pid id="" i s ok=1
+    local dir=$work/win_box display xvfb wine_pid id="" s ok=1
     rm -rf "$dir/data"
     wineserver -k 2>/dev/null; wineserver -w
     xvfb_start "$dir" 1280x800x24
@@ -318,11 +319,7 @@ message_box() {
             echo "  the program did not wait for the box's OK"
         else
             DISPLAY=$display xdotool windowfocus --sync "$id" key Return
-            for i in $(seq 1 100); do
-                kill -0 "$wine_pid" 2>/dev/null || break
-                sleep 0.1
-            done
-            if kill -0 "$wine_pid" 2>/dev/null; then
+            if ! ends_within "$wine_pid" 10; then
                 echo "  Return on the box did not end the program"
             else
                 wait "$wine_pid"
@@ -465,7 +462,7 @@ in_a_window_only=('*FullscreenRefusal*')
 unit_suite() {
     local dir=$work/unit
     mkdir -p "$dir"
-    cmake --build build-win/build --target unit_tests -j2 >"$dir/build.txt" 2>&1 ||
+    cmake --build build-win/build --target unit_tests -j"$build_jobs" >"$dir/build.txt" 2>&1 ||
         { tail -20 "$dir/build.txt"; return 1; }
     cp build-win/build/unit_tests.exe build-win/deps/bin/SDL.dll build-win/deps/bin/SDL_mixer.dll "$dir/" || return 1
     local linux_only=(
