@@ -53,10 +53,11 @@ WATCH = """<script>
       return resume.apply(this, args);
     };
   }
-  const full = window.__full = {asked: 0, refused: 0};
+  const full = window.__full = {asked: 0, refused: 0, active: []};
   const request = Element.prototype.requestFullscreen;
   if (request) Element.prototype.requestFullscreen = function (...args) {
     ++full.asked;
+    full.active.push(navigator.userActivation ? navigator.userActivation.isActive : null);
     const answer = request.apply(this, args);
     if (answer && answer.catch) answer.catch(() => ++full.refused);
     return answer;
@@ -158,14 +159,14 @@ class Driver:
         raise NotImplementedError
 
     def problems(self):
-        """What the page's scripts said to the console, less what ignore
-        matches, and the browser's own errors where the engine tells them."""
-        said = []
+        """What the page's scripts said to the console, and the browser's own
+        errors where the engine tells them."""
         try:
-            said = self.evaluate("window.__said || []")
-        except RuntimeError:
-            pass
-        return said
+            said = self.evaluate("Array.isArray(window.__said) ? __said : null")
+        except RuntimeError as error:
+            said = None
+            print(f"note {self.name}: the console could not be read: {error}", flush=True)
+        return ["the page has no watch: its console was not seen"] if said is None else said
 
     def close(self):
         pass
@@ -284,9 +285,9 @@ class WebKit(Driver):
 
 
 class Firefox(Driver):
-    """The system's Firefox ESR, headless, under WebDriver BiDi. Headless, it
-    refuses fullscreen, and with no sound device it keeps an audio context
-    suspended."""
+    """The system's Firefox ESR, headless, under WebDriver BiDi. It refuses
+    fullscreen to a click of BiDi's, and with no sound device it keeps an
+    audio context suspended."""
     name = "Firefox"
     sound = False
     fullscreen = False

@@ -67,7 +67,7 @@ class EnginePage(bt.Page):
         return bt.until(self.driver, lambda: (lambda f: f if f and predicate(f) else None)(self.canvas()), passes, 0.05)
 
 
-def play(driver, snaps, base, server):
+def play(driver, snaps, site, base, server):
     page = EnginePage(driver)
     name = driver.name
     driver.open(f"{base}/index.html?time={FIXED_TIME}&watch")
@@ -129,8 +129,18 @@ def play(driver, snaps, base, server):
     problems = driver.problems()
     check(not problems, f"{name}: the console through a game by keys: no error or warning ({problems})")
 
-    replay(driver, page, base)
-    offline(driver, page, snaps, base, server)
+    # On an origin of its own, a first visit: the service worker of the first
+    # would answer with the site's page, which has no watch.
+    server.shutdown()
+    server.server_close()
+    server = engines.serve(site)
+    try:
+        base = f"http://127.0.0.1:{server.server_address[1]}"
+        replay(driver, page, base)
+        offline(driver, page, snaps, base, server)
+    finally:
+        server.shutdown()
+        server.server_close()
 
 
 def fullscreen(driver):
@@ -156,10 +166,12 @@ def fullscreen(driver):
                             120)
         check(bool(left), f"{name}: {way or 'Escape'} ends fullscreen")
     else:
-        asked = driver.evaluate("[__full.asked, __full.refused]")
-        check(asked[0] >= 1, f"{name}: a click on Fullscreen asks the browser for it ({asked[0]} asked)")
-        print(f"note {name}: the browser refused fullscreen ({asked[1]} refused, entered: {bool(entered)})",
-              flush=True)
+        asked, refused, active = driver.evaluate("[__full.asked, __full.refused, __full.active]")
+        check(asked >= 1 and all(a is not False for a in active),
+              f"{name}: a click on Fullscreen asks the browser for it, within the gesture ({asked} asked: {active})")
+        print(f"note {name}: the browser refused fullscreen ({refused} refused, entered: {bool(entered)})", flush=True)
+        if entered:
+            driver.evaluate("document.exitFullscreen()")
 
 
 def replay(driver, page, base):
@@ -183,8 +195,8 @@ def replay(driver, page, base):
 
 def offline(driver, page, snaps, base, server):
     name = driver.name
-    kept = bt.when_true(driver, "caches.keys().then(k => k.some(n => n.startsWith('pellorix-')))"
-                                " && navigator.serviceWorker.controller !== null", 600)
+    kept = bt.when_true(driver, "(async () => (await caches.keys()).some(n => n.startsWith('pellorix-'))"
+                                " && !!(await navigator.serviceWorker.getRegistration())?.active)()", 600)
     if not check(bool(kept), f"{name}: after one visit the page keeps its offline copy"):
         return
     server.shutdown()
@@ -212,7 +224,7 @@ def main():
             driver = None
             try:
                 driver = engines.start(engine, work)
-                play(driver, snaps, f"http://127.0.0.1:{server.server_address[1]}", server)
+                play(driver, snaps, site, f"http://127.0.0.1:{server.server_address[1]}", server)
             except (RuntimeError, OSError) as error:
                 check(False, f"{engine}: the checks ran to their end ({error})")
             finally:
