@@ -7,8 +7,9 @@ Usage: engines_test.py SITE_DIR DESKTOP_PROGRAM [ENGINE ...]
 The same checks in each, through tests/web/engines.py: the title drawn as
 the desktop draws it; the menus walked and a short game played by keys (the
 ship moved, a shot fired); a screenshot said and listed, its file whole;
-fullscreen in and out by the page's buttons; sound asked for within the first
-key's gesture, and running where the engine has a sound device; SELECT's end;
+fullscreen in by the page's button and out again, where the engine allows it;
+sound asked for within the first key's gesture, and running where the engine
+has a sound device; SELECT's end;
 no error on the console; a corpus recording replayed to its end and matched;
 and the page played again with its server gone, from its offline copy. Every
 wait is counted in the page's passes, so a slow engine is waited for and a
