@@ -453,6 +453,13 @@ def samples_in(recording):
     return sum(int(line.split()[0]) for line in recording.splitlines() if line.split() and line.split()[0].isdigit())
 
 
+def replay_budget(recording):
+    """The passes a replay of recording is given: its samples, the banner's and
+    the end's passes beside them (touch.txt's are 122), and a tenth to spare."""
+    samples = samples_in(recording)
+    return samples + samples // 10 + 600
+
+
 def walk_menus(page, snaps, press, how):
     """The title menu and world selection walked by press(name), each picture
     compared with the desktop's snap, to the CROSS that starts a game."""

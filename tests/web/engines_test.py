@@ -183,8 +183,7 @@ def replay(driver, page, base):
     address = urllib.parse.quote("data:text/plain," + urllib.parse.quote(recording))
     start = time.time()
     driver.open(f"{base}/index.html?watch&replay={address}")
-    # The page's passes are the recording's samples, a second's more for the end.
-    told = bt.when_true(driver, bt.ENDED_TEXT, samples + 60 + 600, 0.5)
+    told = bt.when_true(driver, bt.ENDED_TEXT, bt.replay_budget(recording), 0.5)
     took = time.time() - start
     check(bool(told) and "The replay matched the recording: all " in told,
           f"{name}: {os.path.basename(RECORDING)} replays to its end and matches ({told!r})")

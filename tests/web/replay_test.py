@@ -97,8 +97,8 @@ def main():
         tools.call("Log.enable")
         tools.call("Page.navigate", url=url)
 
-        # Given up once the page has made the recording's passes and a second's more, or stops making them.
-        budget = bt.samples_in(recording) + 60
+        # Given up once the page has made the recording's passes and some more, or stops making them.
+        budget = bt.replay_budget(recording)
         ended = bt.when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none'", budget)
         check(bool(ended), "the replay ends and the page says so")
         problems = bt.console_problems(tools)
