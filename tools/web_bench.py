@@ -201,7 +201,7 @@ def engine_game(driver, site, query, seconds, first_pass):
     server = engines.serve(site, PROBE)
     try:
         driver.open(f"http://127.0.0.1:{server.server_address[1]}/index.html?watch&{query}")
-        if not bt.when_true(driver, f"window.__probe && __probe.passes > {first_pass}", first_pass + 600, 0.1):
+        if not bt.when_true(driver, f"window.__probe && __probe.passes > {first_pass}", (first_pass + 600) / 60, 0.1):
             return None
         p0, f0, c0, t0 = driver.evaluate("[__probe.passes, __probe.frames, __probe.changed, performance.now()]")
         time.sleep(seconds)

@@ -443,9 +443,11 @@ def until(tools, probe, passes, step=0.2, stall=STALL):
         time.sleep(step)
 
 
-def when_true(tools, expression, passes, step=0.2, stall=STALL):
-    """expression's value once it is true, asked every step seconds; None as until() gives up."""
-    return until(tools, lambda: tools.evaluate(expression), passes, step, stall)
+def when_true(tools, expression, timeout, step=0.2, stall=STALL):
+    """expression's value once it is true, asked every step seconds; None once
+    the page has made timeout seconds' worth of passes without it (the game's
+    seconds, 60 passes each), or none for stall seconds (until())."""
+    return until(tools, lambda: tools.evaluate(expression), round(timeout * 60), step, stall)
 
 
 def samples_in(recording):
@@ -453,11 +455,12 @@ def samples_in(recording):
     return sum(int(line.split()[0]) for line in recording.splitlines() if line.split() and line.split()[0].isdigit())
 
 
-def replay_budget(recording):
-    """The passes a replay of recording is given: its samples, the banner's and
-    the end's passes beside them (touch.txt's are 122), and a tenth to spare."""
+def replay_time(recording):
+    """The game's seconds a replay of recording is given: its samples', the
+    banner's and the end's passes beside them (touch.txt's are 122), a tenth
+    to spare."""
     samples = samples_in(recording)
-    return samples + samples // 10 + 600
+    return (samples + samples // 10 + 600) / 60
 
 
 def walk_menus(page, snaps, press, how):
@@ -607,7 +610,7 @@ def play(page, snaps, url, site_data):
     check(not warned, f"the browser warns of no canvas read back ({len(warned)} warnings)")
     page.press("SELECT")
     ended = when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none' && "
-                             "document.getElementById('ended').textContent", 300, 0.05)
+                             "document.getElementById('ended').textContent", 5, 0.05)
     check(bool(ended) and "ended" in ended, f"SELECT ends the game and the page says so ({ended!r})")
     late = tools.evaluate("__endedAt !== null ? __endedAt - __readAt : null")
     check(late is not None and late <= 500, f"the end is said within half a second of SELECT's sample ({late} ms)")

@@ -66,7 +66,7 @@ def main():
         for name in names:
             tools.call("Page.navigate", url=f"{base}?replay={name}")
             with open(os.path.join(CORPUS, name)) as f:
-                budget = bt.replay_budget(f.read())
+                budget = bt.replay_time(f.read())
             told = bt.when_true(tools, bt.ENDED_TEXT, budget, 0.5)
             check(bool(told) and "The replay matched the recording: all " in told,
                   f"{name} verifies in the page ({told!r})")

@@ -48,7 +48,7 @@ class EnginePage(bt.Page):
     def press(self, name, samples=1):
         count = self.driver.evaluate(f"(__hold.want = {samples}, __hold.reads = 0, __hold.armed = false, __heldCount)")
         self.driver.key(bt.KEYS[name], True)
-        held = bt.when_true(self.driver, f"__heldCount > {count}", samples + 120, 0.02)
+        held = bt.when_true(self.driver, f"__heldCount > {count}", (samples + 120) / 60, 0.02)
         self.driver.key(bt.KEYS[name], False)
         if not held:
             raise RuntimeError(f"{name} was never read")
@@ -60,7 +60,7 @@ class EnginePage(bt.Page):
         """The canvas once that time has gone by and the page has made that
         time's passes too (a screen's start, loading its pictures, is one)."""
         start, end = self.passes(), time.time() + seconds
-        bt.when_true(self.driver, f"{bt.PASSES} >= {start + round(seconds * 60)}", round(seconds * 60) + 1, 0.02)
+        bt.when_true(self.driver, f"{bt.PASSES} >= {start + round(seconds * 60)}", seconds + 0.05, 0.02)
         time.sleep(max(0, end - time.time()))
         return self.canvas()
 
@@ -73,7 +73,7 @@ def play(driver, snaps, site, base, server):
     name = driver.name
     driver.open(f"{base}/index.html?time={FIXED_TIME}&watch")
     started = bt.when_true(driver, "typeof Module !== 'undefined' && !!Module.calledRun && typeof FS !== 'undefined'",
-                           600, 0.1)
+                           10, 0.1)
     if not check(bool(started), f"{name}: the page loads and its game starts"):
         return
     run(driver, HELPER)
@@ -91,7 +91,7 @@ def play(driver, snaps, site, base, server):
     check(bool(asked) and all(a is not False for a in asked),
           f"{name}: the first key's gesture asks for sound ({len(asked)} asked, within a gesture: {asked})")
     if driver.sound:
-        running = bt.when_true(driver, "__sound.contexts.some(c => c.state === 'running')", 120)
+        running = bt.when_true(driver, "__sound.contexts.some(c => c.state === 'running')", 2)
         check(bool(running), f"{name}: sound starts after a key ({states})")
     else:
         print(f"note {name}: the audio contexts after a key are {states} (no sound device here)", flush=True)
@@ -103,13 +103,13 @@ def play(driver, snaps, site, base, server):
     page.press("STICK_RIGHT", 15)
     check(bool(differing(before, page.settle())), f"{name}: the ship moves with the stick keys")
     page.press("CROSS", 4)
-    shot = bt.when_true(driver, "__redPixels()", 60, 0.02)
+    shot = bt.when_true(driver, "__redPixels()", 1, 0.02)
     check(bool(shot), f"{name}: CROSS fires a shot (red on the canvas)")
 
     # A screenshot: said over the picture, listed below it, its file whole.
     names_before = set(driver.evaluate("FS.readdir('/')"))
     page.press("UP")
-    listed = bt.when_true(driver, "Array.from(document.querySelectorAll('#screenshots a')).map(a => a.download)", 120)
+    listed = bt.when_true(driver, "Array.from(document.querySelectorAll('#screenshots a')).map(a => a.download)", 2)
     new = [n for n in listed or [] if n not in names_before]
     if check(len(new) == 1, f"{name}: UP in a game lists one new screenshot ({new})"):
         said = driver.evaluate("document.getElementById('shot-note').textContent")
@@ -125,7 +125,7 @@ def play(driver, snaps, site, base, server):
 
     fullscreen(driver)
     page.press("SELECT")
-    ended = bt.when_true(driver, bt.ENDED_TEXT, 300, 0.05)
+    ended = bt.when_true(driver, bt.ENDED_TEXT, 5, 0.05)
     check(bool(ended) and "ended" in ended, f"{name}: SELECT ends the game and the page says so ({ended!r})")
     problems = driver.problems()
     check(not problems, f"{name}: the console through a game by keys: no error or warning ({problems})")
@@ -152,7 +152,7 @@ def fullscreen(driver):
         return
     driver.click("#fullscreen")
     entered = bt.when_true(driver, "document.fullscreenElement === document.documentElement"
-                                   " && document.documentElement.classList.contains('full')", 120)
+                                   " && document.documentElement.classList.contains('full')", 2)
     if driver.fullscreen:
         check(bool(entered), f"{name}: a click on Fullscreen takes the page fullscreen")
         # The page's way out where it shows one (a touch screen's), else its
@@ -163,8 +163,7 @@ def fullscreen(driver):
         else:
             driver.key(27, True)
             driver.key(27, False)
-        left = bt.when_true(driver, "!document.fullscreenElement && !document.documentElement.classList.contains('full')",
-                            120)
+        left = bt.when_true(driver, "!document.fullscreenElement && !document.documentElement.classList.contains('full')", 2)
         check(bool(left), f"{name}: {way or 'Escape'} ends fullscreen")
     else:
         asked, refused, active = driver.evaluate("[__full.asked, __full.refused, __full.active]")
@@ -183,7 +182,7 @@ def replay(driver, page, base):
     address = urllib.parse.quote("data:text/plain," + urllib.parse.quote(recording))
     start = time.time()
     driver.open(f"{base}/index.html?watch&replay={address}")
-    told = bt.when_true(driver, bt.ENDED_TEXT, bt.replay_budget(recording), 0.5)
+    told = bt.when_true(driver, bt.ENDED_TEXT, bt.replay_time(recording), 0.5)
     took = time.time() - start
     check(bool(told) and "The replay matched the recording: all " in told,
           f"{name}: {os.path.basename(RECORDING)} replays to its end and matches ({told!r})")
@@ -196,13 +195,13 @@ def replay(driver, page, base):
 def offline(driver, page, snaps, base, server):
     name = driver.name
     kept = bt.when_true(driver, "(async () => (await caches.keys()).some(n => n.startsWith('pellorix-'))"
-                                " && !!(await navigator.serviceWorker.getRegistration())?.active)()", 600)
+                                " && !!(await navigator.serviceWorker.getRegistration())?.active)()", 10)
     if not check(bool(kept), f"{name}: after one visit the page keeps its offline copy"):
         return
     server.shutdown()
     server.server_close()
     driver.open(f"{base}/index.html?time={FIXED_TIME}")
-    started = bt.when_true(driver, "typeof Module !== 'undefined' && !!Module.calledRun", 600, 0.1)
+    started = bt.when_true(driver, "typeof Module !== 'undefined' && !!Module.calledRun", 10, 0.1)
     title = started and page.frame_until(lambda f: not differing(f, snaps["title"]), 600)
     check(bool(title), f"{name}: with its server gone, the page loads from its offline copy and draws the title")
     if title:

@@ -144,7 +144,7 @@ def play(page, snaps, url):
     page.press_pad("START")
     time.sleep(0.3)
     page.press_pad("SELECT")
-    ended = bt.when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none'", 300, 0.05)
+    ended = bt.when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none'", 5, 0.05)
     check(bool(ended), "pad: back (SELECT) ends the game")
     problems = bt.console_problems(tools)
     check(not problems, f"pad: the console from load to the end: no error, warning or uncaught exception ({problems})")

@@ -98,7 +98,7 @@ def main():
         tools.call("Page.navigate", url=url)
 
         # Given up once the page has made the recording's passes and some more, or stops making them.
-        budget = bt.replay_budget(recording)
+        budget = bt.replay_time(recording)
         ended = bt.when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none'", budget)
         check(bool(ended), "the replay ends and the page says so")
         problems = bt.console_problems(tools)
