@@ -303,13 +303,12 @@ class Page:
             raise RuntimeError(f"{name} was never read")
 
     def wait_for(self, predicate, timeout, step=0.05):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        """The canvas once predicate holds for it; None once the page has made
+        timeout seconds' worth of passes without it, or none (until())."""
+        def probe():
             frame = self.canvas()
-            if frame and predicate(frame):
-                return frame
-            time.sleep(step)
-        return None
+            return frame if frame and predicate(frame) else None
+        return until(self.tools, probe, round(timeout * 60), step)
 
     def settle(self, seconds=0.3):
         time.sleep(seconds)

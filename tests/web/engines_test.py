@@ -64,8 +64,6 @@ class EnginePage(bt.Page):
         time.sleep(max(0, end - time.time()))
         return self.canvas()
 
-    def frame_until(self, predicate, passes):
-        return bt.until(self.driver, lambda: (lambda f: f if f and predicate(f) else None)(self.canvas()), passes, 0.05)
 
 
 def play(driver, snaps, site, base, server):
@@ -77,7 +75,7 @@ def play(driver, snaps, site, base, server):
     if not check(bool(started), f"{name}: the page loads and its game starts"):
         return
     run(driver, HELPER)
-    title = page.frame_until(lambda f: not differing(f, snaps["title"]), 600)
+    title = page.wait_for(lambda f: not differing(f, snaps["title"]), 10)
     if not check(title is not None, f"{name}: the title menu drawn, as on the desktop"):
         compare(f"{name} title menu", page.canvas(), snaps["title"])
         return
@@ -202,7 +200,7 @@ def offline(driver, page, snaps, base, server):
     server.server_close()
     driver.open(f"{base}/index.html?time={FIXED_TIME}")
     started = bt.when_true(driver, "typeof Module !== 'undefined' && !!Module.calledRun", 10, 0.1)
-    title = started and page.frame_until(lambda f: not differing(f, snaps["title"]), 600)
+    title = started and page.wait_for(lambda f: not differing(f, snaps["title"]), 10)
     check(bool(title), f"{name}: with its server gone, the page loads from its offline copy and draws the title")
     if title:
         run(driver, HELPER)
