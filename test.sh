@@ -25,11 +25,11 @@ tools/build_sanitize.sh
 suite "the same under the sanitizers" \
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -LE "long|package|data|docs"
 
-# The web edition in headless Chromium.
-if tools/install_deps.sh emscripten chromium dpkg-dev python3; then
+# The web edition in headless Chromium, and in WebKitGTK (on Xvfb) and Firefox ESR.
+if tools/install_deps.sh emscripten chromium webkit2gtk-driver firefox-esr xvfb dpkg-dev python3; then
     suite "the web edition in a browser" tests/web/run.sh
 else
-    skip "the web edition in a browser" "emscripten or chromium could not be installed"
+    skip "the web edition in a browser" "emscripten or a browser could not be installed"
 fi
 
 # The Windows edition under Wine, against build/pellorix.

@@ -5,8 +5,8 @@
 # build-web/Pellorix-VERSION-web.zip for a static host or a game site (index.html
 # at its root); with --audit it runs Lighthouse (pinned in tools/audit/) on the
 # page as served here, with Debian's chromium, and prints the four scores; with
-# --bench it runs tools/web_bench.py (its options after it) and prints the table
-# of the page's speed on a slowed CPU.
+# --bench it runs tools/web_bench.py (its options after it) and prints the tables
+# of the page's speed on a slowed CPU and in each browser engine.
 # Usage: ./web.sh [--build | --zip | --audit | --bench [OPTIONS]] [--port N]
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -37,7 +37,7 @@ case $mode in
     build) exit 0 ;;
     zip) exec python3 tools/web_zip.py build-web/site "build-web/Pellorix-$(tools/version.sh)-web.zip" ;;
     serve) exec python3 tools/serve_web.py build-web/site --port "$port" ;;
-    bench) tools/install_deps.sh chromium; exec python3 tools/web_bench.py build-web/site "$@" ;;
+    bench) tools/install_deps.sh chromium webkit2gtk-driver firefox-esr xvfb; exec python3 tools/web_bench.py build-web/site "$@" ;;
 esac
 
 # --- the audit ---------------------------------------------------------------

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web edition's speed on a slow phone, beside the least a page can cost.
 
-Usage: web_bench.py SITE_DIR [--rounds N] [--seconds S] [--rates 1,4,6]
+Usage: web_bench.py SITE_DIR [--rounds N] [--seconds S] [--rates 1,4,6 | --rates none]
+                   [--engines chromium,webkit,firefox]
 
 Serves SITE_DIR as tools/serve_web.py does and opens it in headless Chromium
 at a phone's size, its CPU slowed by each rate in turn. Each round, at each
@@ -14,6 +15,14 @@ read-backs (getImageData) a pass; at start-up, when the wasm was ready, when
 the runtime was and when the title menu took its first sample (the page's
 count of passes, platform/web/clock.cpp), with the long tasks before that. Prints one
 table of medians over the rounds.
+
+Then, in each engine named (through tests/web/engines.py, at the desktop's
+size, the CPU as it is), the same bare page beside the game on a still screen
+(the title menu, no key pressed) and moving (bench/web/long_play.txt), taking
+turns each round: the game's passes a second, the animation frames a second
+and those in which its canvas changed, and the bare page's frames a second.
+A second table gives their medians, and the game's frames a second as a
+share of the bare page's in the same engine and run.
 """
 import argparse
 import json
@@ -29,6 +38,7 @@ import urllib.request
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import browser_test as bt  # noqa: E402
+import engines  # noqa: E402
 
 # Lighthouse's mobile screen (a mid-range phone).
 PHONE = dict(width=412, height=823, deviceScaleFactor=1.75, mobile=True)
@@ -173,6 +183,81 @@ def run_game(tools, url, origin, seconds, first_pass):
                 data=loaded.get("pellorix.data", 0))
 
 
+# --- every engine, through one driver ---------------------------------------------
+
+def engine_floor(driver, seconds):
+    driver.open("about:blank")
+    driver.evaluate(FLOOR)
+    time.sleep(0.5)
+    f0, t0 = driver.evaluate("[__floor.frames, performance.now()]")
+    time.sleep(seconds)
+    f1, t1 = driver.evaluate("[__floor.frames, performance.now()]")
+    return dict(floor=(f1 - f0) * 1000 / (t1 - t0))
+
+
+def engine_game(driver, site, query, seconds, first_pass):
+    # A server of its own, a new origin: a first visit, as in Chromium's table,
+    # and no service worker answering with a page that has no probe.
+    server = engines.serve(site, PROBE)
+    try:
+        driver.open(f"http://127.0.0.1:{server.server_address[1]}/index.html?watch&{query}")
+        if not bt.when_true(driver, f"window.__probe && __probe.passes > {first_pass}", (first_pass + 600) / 60, 0.1):
+            return None
+        p0, f0, c0, t0 = driver.evaluate("[__probe.passes, __probe.frames, __probe.changed, performance.now()]")
+        time.sleep(seconds)
+        p1, f1, c1, t1 = driver.evaluate("[__probe.passes, __probe.frames, __probe.changed, performance.now()]")
+    finally:
+        server.shutdown()
+        server.server_close()
+    span = (t1 - t0) / 1000
+    return dict(passes=(p1 - p0) / span, frames=(f1 - f0) / span, changed=(c1 - c0) / span)
+
+
+def bench_engines(site, names, rounds, seconds, recording, first_pass):
+    """{(engine, kind): [result, ...]} for kind floor, still and moving."""
+    results = {}
+    work = tempfile.mkdtemp(prefix="pellorix-web-bench-engines-")
+    queries = {"still": f"time={bt.FIXED_TIME}",
+               "moving": "replay=" + urllib.parse.quote("data:text/plain," + urllib.parse.quote(recording))}
+    for name in names:
+        driver = None
+        try:
+            driver = engines.start(name, work)
+            for n in range(rounds):
+                kinds = ("floor", "still", "moving") if n % 2 == 0 else ("moving", "still", "floor")
+                for kind in kinds:
+                    result = engine_floor(driver, seconds) if kind == "floor" else \
+                        engine_game(driver, site, queries[kind], seconds, 62 if kind == "still" else first_pass)
+                    if result:
+                        results.setdefault((name, kind), []).append(result)
+                    print(f"{name}, round {n + 1}, {kind}: " + (json.dumps(
+                        {k: round(v, 2) for k, v in result.items()}) if result else "did not start"),
+                        file=sys.stderr, flush=True)
+        finally:
+            if driver:
+                driver.close()
+    engines.cleanup(work)
+    return results
+
+
+def print_engines(results, names, rounds, seconds):
+    med = lambda rows, key: statistics.median(r[key] for r in rows) if rows else float("nan")
+    print(f"\nWeb edition in each engine at 1200x1000, the CPU as it is, {rounds} rounds of {seconds:g} s, medians")
+    print("| engine | floor frames/s | screen | passes/s | frames/s | frames/s changed | frames ÷ floor "
+          "| changed ÷ floor | passes ÷ 60 |")
+    print("|" + "---|" * 9)
+    for name in names:
+        floor = med(results.get((name, "floor"), []), "floor")
+        for kind in ("still", "moving"):
+            rows = results.get((name, kind), [])
+            if not rows:
+                print(f"| {name} | {floor:.1f} | {kind} | did not run |")
+                continue
+            passes, frames, changed = med(rows, "passes"), med(rows, "frames"), med(rows, "changed")
+            print(f"| {name} | {floor:.1f} | {kind} | {passes:.1f} | {frames:.1f} | {changed:.1f} "
+                  f"| {frames / floor:.2f} | {changed / floor:.2f} | {passes / 60:.2f} |")
+
+
 def serve(site):
     log = tempfile.TemporaryFile(mode="w+")
     server = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "serve_web.py"), site, "--port", "0"],
@@ -193,13 +278,19 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=6)
     parser.add_argument("--rates", default="1,4,6")
+    parser.add_argument("--engines", default="chromium,webkit,firefox")
     args = parser.parse_args()
-    rates = [float(r) for r in args.rates.split(",")]
+    rates = [] if args.rates == "none" else [float(r) for r in args.rates.split(",")]
+    names = [n for n in args.engines.split(",") if n]
     with open(os.path.join(ROOT, "bench", "web", "long_play.txt")) as f:
         recording = f.read()
     # The passes before play: the menus' samples, then a second of the game.
     first_pass = 62 + 60
 
+    if not rates:
+        print_engines(bench_engines(args.site, names, args.rounds, args.seconds, recording, first_pass),
+                      names, args.rounds, args.seconds)
+        return 0
     work = tempfile.mkdtemp(prefix="pellorix-web-bench-")
     server = browser = None
     results = {(kind, rate): [] for rate in rates for kind in ("floor", "game")}
@@ -254,6 +345,9 @@ def main():
               f"| {med(game, 'long'):.0f} ({med(game, 'longest'):.0f}) | {med(game, 'frames'):.1f} "
               f"| {med(game, 'reads'):.2f} | {med(game, 'wasm'):.0f} | {med(game, 'runtime'):.0f} "
               f"| {med(game, 'title'):.0f} | {med(game, 'start_long'):.0f} ({med(game, 'start_longest'):.0f}) |")
+    if names:
+        print_engines(bench_engines(args.site, names, args.rounds, args.seconds, recording, first_pass),
+                      names, args.rounds, args.seconds)
     return 0
 
 

@@ -24,13 +24,13 @@ COMPRESSED = (".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".txt", 
 NOT_CACHED = ("sw.js",)
 
 
-# --- PNG, 8-bit RGBA only: what the desktop icons are ---------------------------
+# --- PNG, 8-bit RGB or RGBA: the desktop icons, and the game's own pictures
+# and screenshots, which the web tests read ------------------------------------
 
-def read_rgba_png(path):
-    with open(path, "rb") as f:
-        data = f.read()
+def decode_png(data):
+    """An 8-bit RGB or RGBA PNG, not interlaced. Returns (w, h, channels, bytes)."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + ": not a PNG")
+        raise ValueError("not a PNG")
     pos, idat, header = 8, b"", None
     while pos < len(data):
         n, kind = struct.unpack(">I4s", data[pos:pos + 8])
@@ -40,19 +40,21 @@ def read_rgba_png(path):
         elif kind == b"IDAT":
             idat += body
         pos += 12 + n
+    if header is None:
+        raise ValueError("a PNG without its header")
     w, h, depth, colour, _, _, interlace = header
-    if (depth, colour, interlace) != (8, 6, 0):
-        raise ValueError(f"{path}: wants 8-bit RGBA, not interlaced ({header})")
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        raise ValueError(f"wants 8-bit RGB or RGBA, not interlaced ({header})")
+    n = 3 if colour == 2 else 4
     raw = zlib.decompress(idat)
-    stride = 4 * w
-    rows, prev = [], bytearray(stride)
+    stride, out, prev = w * n, bytearray(), bytearray(w * n)
     for y in range(h):
         f = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for x in range(stride):
-            a = line[x - 4] if x >= 4 else 0
+            a = line[x - n] if x >= n else 0
             b = prev[x]
-            c = prev[x - 4] if x >= 4 else 0
+            c = prev[x - n] if x >= n else 0
             if f == 1:
                 line[x] = (line[x] + a) & 255
             elif f == 2:
@@ -63,9 +65,22 @@ def read_rgba_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
+        out += line
         prev = line
-    return w, h, rows
+    return w, h, n, bytes(out)
+
+
+def read_rgba_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        w, h, n, pixels = decode_png(data)
+    except ValueError as error:
+        raise ValueError(f"{path}: {error}") from None
+    if n != 4:
+        raise ValueError(f"{path}: wants RGBA")
+    stride = 4 * w
+    return w, h, [bytearray(pixels[y * stride:(y + 1) * stride]) for y in range(h)]
 
 
 def png_bytes(w, h, rows):

@@ -24,7 +24,9 @@ import tempfile
 import threading
 import time
 import urllib.request
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from web_site import decode_png  # noqa: E402,F401  (the tests' one PNG reader)
 
 W, H = 480, 272
 FIXED_TIME = 1700000000
@@ -149,45 +151,6 @@ def read_ppm(path):
     parts = data.split(b"\n", 3)
     assert parts[0] == b"P6" and parts[1] == f"{W} {H}".encode(), path
     return parts[3]
-
-
-def decode_png(data):
-    """An 8-bit RGB or RGBA PNG, not interlaced. Returns (w, h, channels, bytes)."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    w, h, depth, colour, _, _, interlace = header
-    assert depth == 8 and colour in (2, 6) and interlace == 0, header
-    n = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride, out, prev = w * n, bytearray(), bytearray(w * n)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            a = line[x - n] if x >= n else 0
-            b = prev[x]
-            c = prev[x - n] if x >= n else 0
-            if f == 1:
-                line[x] = (line[x] + a) & 255
-            elif f == 2:
-                line[x] = (line[x] + b) & 255
-            elif f == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out += line
-        prev = line
-    return w, h, n, bytes(out)
 
 
 def differing(rgb1, rgb2):
@@ -340,13 +303,12 @@ class Page:
             raise RuntimeError(f"{name} was never read")
 
     def wait_for(self, predicate, timeout, step=0.05):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        """The canvas once predicate holds for it; None once the page has made
+        timeout seconds' worth of passes without it, or none (until())."""
+        def probe():
             frame = self.canvas()
-            if frame and predicate(frame):
-                return frame
-            time.sleep(step)
-        return None
+            return frame if frame and predicate(frame) else None
+        return until(self.tools, probe, round(timeout * 60), step)
 
     def settle(self, seconds=0.3):
         time.sleep(seconds)
@@ -443,19 +405,77 @@ ENDED_TEXT = ("getComputedStyle(document.getElementById('ended')).display !== 'n
               "document.getElementById('ended-text').textContent")
 
 
-def when_true(tools, expression, timeout, step=0.2):
-    """expression's value once it is true, asked every step seconds; None after
-    timeout. A page between two documents can't answer, and is asked again."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
+# The page's count of the console's passes (platform/web/clock.cpp), 0 before the first.
+PASSES = "(typeof Module !== 'undefined' && Module.passes) || 0"
+# How long a page may make no pass before a wait gives up on it: stopped,
+# hung, or not started (a first load's compile on a busy machine included).
+STALL = 60
+
+
+def until(tools, probe, passes, step=0.2, stall=STALL):
+    """probe()'s value once it is true; None once the page has made that many
+    passes since the wait began, or none for stall seconds. The game's own
+    time, not the machine's: a slow engine or a busy machine only makes the
+    wait longer, and a page that stops is given up on. A page between two
+    documents can't answer, and is asked again."""
+    first = last = None
+    since = time.time()
+    while True:
         try:
-            value = tools.evaluate(expression)
+            value = probe()
         except RuntimeError:
             value = None
         if value:
             return value
+        try:
+            n = tools.evaluate(PASSES)
+        except RuntimeError:
+            n = last
+        if n is not None and (first is None or n < first):
+            first = n  # a new document counts from 0
+        if n != last:
+            last, since = n, time.time()
+        elif time.time() - since > stall:
+            return None
+        if first is not None and n - first >= passes:
+            return None
         time.sleep(step)
-    return None
+
+
+def when_true(tools, expression, timeout, step=0.2, stall=STALL):
+    """expression's value once it is true, asked every step seconds; None once
+    the page has made timeout seconds' worth of passes without it (the game's
+    seconds, 60 passes each), or none for stall seconds (until())."""
+    return until(tools, lambda: tools.evaluate(expression), round(timeout * 60), step, stall)
+
+
+def samples_in(recording):
+    """The controller samples a recording holds (its lines are counts of samples)."""
+    return sum(int(line.split()[0]) for line in recording.splitlines() if line.split() and line.split()[0].isdigit())
+
+
+def replay_time(recording):
+    """The game's seconds a replay of recording is given: its samples', the
+    banner's and the end's passes beside them (touch.txt's are 122), a tenth
+    to spare."""
+    samples = samples_in(recording)
+    return (samples + samples // 10 + 600) / 60
+
+
+def walk_menus(page, snaps, press, how):
+    """The title menu and world selection walked by press(name), each picture
+    compared with the desktop's snap, to the CROSS that starts a game."""
+    press("DOWN")
+    check(differing(page.settle(), snaps["title"]) != [], f"{how}: DOWN on the title menu lights Exit")
+    press("UP")
+    compare(f"{how}: title menu after UP", page.settle(), snaps["title"])
+    press("CROSS")
+    compare(f"{how}: world selection after CROSS", page.settle(0.5), snaps["world"])
+    press("RIGHT")
+    compare(f"{how}: world selection, selector moved right", page.settle(), snaps["world_right"])
+    press("LEFT")
+    compare(f"{how}: world selection, selector back", page.settle(), snaps["world"])
+    press("CROSS")
 
 
 def stop(browser, server, work):
@@ -521,20 +541,7 @@ def play(page, snaps, url, site_data):
     title = page.wait_for(lambda f: not differing(f, snaps["title"]), 10)
     if not check(title is not None, "title menu shown after the banner"):
         compare("title menu", page.canvas(), snaps["title"])
-    page.press("DOWN")
-    exit_lit = page.settle()
-    check(differing(exit_lit, snaps["title"]) != [], "title menu: DOWN lights Exit")
-    page.press("UP")
-    compare("title menu after UP", page.settle(), snaps["title"])
-
-    page.press("CROSS")
-    compare("world selection", page.settle(0.5), snaps["world"])
-    page.press("RIGHT")
-    compare("world selection, selector moved right", page.settle(), snaps["world_right"])
-    page.press("LEFT")
-    compare("world selection, selector back", page.settle(), snaps["world"])
-
-    page.press("CROSS")
+    walk_menus(page, snaps, page.press, "keys")
     game_start = page.settle(0.5)
     check(differing(game_start, snaps["world"]) != [], "a game starts")
     page.press("START")

@@ -65,7 +65,9 @@ def main():
         tools.call("Page.addScriptToEvaluateOnNewDocument", source=FAST_SCREEN)
         for name in names:
             tools.call("Page.navigate", url=f"{base}?replay={name}")
-            told = bt.when_true(tools, bt.ENDED_TEXT, 900, 0.5)
+            with open(os.path.join(CORPUS, name)) as f:
+                budget = bt.replay_time(f.read())
+            told = bt.when_true(tools, bt.ENDED_TEXT, budget, 0.5)
             check(bool(told) and "The replay matched the recording: all " in told,
                   f"{name} verifies in the page ({told!r})")
         problems = bt.console_problems(tools)

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 import browser_test as bt
-from browser_test import Page, serve, check, differing, compare, desktop_snaps
+from browser_test import Page, serve, check, differing, desktop_snaps
 
 # The standard mapping's buttons.
 PAD = {"CROSS": 0, "CIRCLE": 1, "SQUARE": 2, "TRIANGLE": 3, "LTRIGGER": 4, "RTRIGGER": 5,
@@ -113,18 +113,7 @@ def play(page, snaps, url):
     asked = tools.evaluate("__pad.unannounced")
     check(asked == 0, f"no pad announced: the page asks the browser for none ({asked} times)")
     tools.evaluate("__pad.plug(); true")
-    page.press_pad("DOWN")
-    exit_lit = page.settle()
-    check(bool(differing(exit_lit, snaps["title"])), "a pad plugged in at the title menu: its d-pad DOWN lights Exit")
-    page.press_pad("UP")
-    compare("pad: title menu after UP", page.settle(), snaps["title"])
-    page.press_pad("CROSS")
-    compare("pad: world selection after A", page.settle(0.5), snaps["world"])
-    page.press_pad("RIGHT")
-    compare("pad: world selection after d-pad RIGHT", page.settle(), snaps["world_right"])
-    page.press_pad("LEFT")
-    compare("pad: world selection after d-pad LEFT", page.settle(), snaps["world"])
-    page.press_pad("CROSS")
+    bt.walk_menus(page, snaps, page.press_pad, "pad")
     game = page.settle(0.5)
     check(bool(differing(game, snaps["world"])), "pad: A in world selection starts a game")
 

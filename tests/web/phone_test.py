@@ -377,17 +377,7 @@ def play_by_touch(page, snaps, data):
     tools.evaluate(SENT_HELPER)
     # The menus read no stick: what the page tells the game is all there is to see.
     stick_alike_every_way(game)
-    game.tap("DOWN")
-    check(differing(page.settle(), snaps["title"]) != [], "touch DOWN lights Exit")
-    game.tap("UP")
-    compare("touch UP: title menu", page.settle(), snaps["title"])
-    game.tap("CROSS")
-    compare("touch CROSS: world selection", page.settle(0.5), snaps["world"])
-    game.tap("RIGHT")
-    compare("touch RIGHT: selector moved right", page.settle(), snaps["world_right"])
-    game.tap("LEFT")
-    compare("touch LEFT: selector back", page.settle(), snaps["world"])
-    game.tap("CROSS")
+    bt.walk_menus(page, snaps, game.tap, "touch")
     game.wait_reads(10)
 
     check_layout(tools, LANDSCAPE, True)

@@ -158,7 +158,9 @@ def main():
         tools.call("Log.enable")
         tools.call("Page.navigate", url=url)
 
-        ended = bt.when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none'", 120)
+        # Given up once the page has made the recording's passes and some more, or stops making them.
+        budget = bt.replay_time(recording)
+        ended = bt.when_true(tools, "getComputedStyle(document.getElementById('ended')).display !== 'none'", budget)
         check(bool(ended), "the replay ends and the page says so")
         problems = bt.console_problems(tools)
         check(not problems, f"the console through the replay: no error, warning or uncaught exception ({problems})")
@@ -230,7 +232,7 @@ def main():
         check(reloaded is not None, "picking a recording starts the page again")
         ended = bt.when_true(tools, "typeof FS !== 'undefined' && "
                                     "getComputedStyle(document.getElementById('ended')).display !== 'none' && "
-                                    "FS.readdir('/').filter(n => n.startsWith('screenshot.'))", 120)
+                                    "FS.readdir('/').filter(n => n.startsWith('screenshot.'))", budget)
         played = tools.evaluate("document.getElementById('recording-status').textContent")
         check(bool(ended) and set(ended) == set(shots) and "picked.txt" in (played or "") and "complete" in played,
               f"a recording picked as a file plays to its end in the page ({played!r}, screenshots {ended})")
@@ -244,7 +246,7 @@ def main():
         with open(os.path.join(served, "changed.txt"), "w") as f:
             f.write("\n".join(lines) + "\n")
         tools.call("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/index.html?replay=changed.txt")
-        told = bt.when_true(tools, bt.ENDED_TEXT, 120)
+        told = bt.when_true(tools, bt.ENDED_TEXT, budget)
         check(bool(told) and "The replay diverged from the recording at sample " in told,
               f"a recording with a sample changed: the page says where the replay diverged ({told!r})")
 
