@@ -11,6 +11,9 @@ struct SeamsAsked {
     const char* trace = nullptr;   // PELLORIX_TRACE
     const char* time = nullptr;    // PELLORIX_TIME: seconds, time() for the whole run
     const char* script = nullptr;  // PELLORIX_CONTROLLER, or --replay
+    // The script is a recording (--replay, --verify, the page's): data, whose
+    // snap or exit lines are refused, never run.
+    bool recording = false;
     const char* record = nullptr;  // PELLORIX_RECORD, or --record
     // --verify's file, or the name the page gives the recording it plays
     // (PELLORIX_VERIFY): the script is verified as it plays, the result told

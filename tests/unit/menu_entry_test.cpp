@@ -120,7 +120,9 @@ TEST(TarballEntry, IsThePackagesStartingThisCopy) {
     for (size_t at = 0, end; at < entry.size(); at = end + 1) {
         end = entry.find('\n', at);
         std::string line = entry.substr(at, end - at);
-        if (line.rfind("Exec=", 0) && line.rfind("TryExec=", 0) && line != tarball_entry_key) rest += line + "\n";
+        if (line.rfind("Exec=", 0) && line.rfind("TryExec=", 0) && line != tarball_entry_key &&
+            line.rfind(tarball_icons_key, 0))
+            rest += line + "\n";
     }
     std::string package_rest;
     for (size_t at = 0, end; at < package_entry.size(); at = end + 1) {
@@ -206,7 +208,7 @@ TEST_F(MenuFolders, WritesNothingWithoutTheIcons) {
     remove_tree(icons);
     EXPECT_FALSE(add_to_menu(data_home, "/opt/Pellorix/pellorix", icons, package_entry, message));
     EXPECT_EQ(message, "can't read the icon " + icons +
-                           "/pellorix-32.png (No such file or directory); keep the icons folder beside the program");
+                           "/pellorix-32.png (no such file); keep the icons folder beside the program");
     EXPECT_FALSE(file_exists(data_home));
 }
 
