@@ -22,6 +22,10 @@ std::string resolve(const char* path, const std::string& base) {
 }  // namespace
 
 bool read_fixed_time(const char* text, long long& seconds) {
+    // Plain decimal digits: no space around them, no 0x.
+    if (!*text) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
     std::vector<ScriptStep> steps;
     ScriptError error;
     return parse_controller_script(std::string("time ") + text + "\n", "", steps, error) && steps.size() == 1 &&

@@ -29,5 +29,6 @@ struct SeamsAsked {
 // taken from base.
 void start_test_seams(const SeamsAsked& asked, const std::string& base, void (*play)(std::vector<ScriptStep> steps));
 
-// PELLORIX_TIME as a script's time line takes it: 0 to 2147483647, digits only.
+// PELLORIX_TIME: 0 to 2147483647 in plain decimal digits, nothing else
+// (no space, no sign, no 0x).
 bool read_fixed_time(const char* text, long long& seconds);

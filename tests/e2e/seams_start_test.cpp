@@ -90,7 +90,7 @@ TEST(SeamsStart, PellorixTimeFixesTheRunsTimeAsATimeLineDoes) {
     EXPECT_TRUE(game_frame({.script = std::string("time 1712345678\n") + to_a_game,
                             .env = {"PELLORIX_TIME=1712345679"}}) == by_line);
 
-    for (const char* wrong : {"", "soon", "-1", "2147483648", "12 34"}) {
+    for (const char* wrong : {"", "soon", "-1", "2147483648", "12 34", " 12", "12 ", "0x10", "+12", "1\t"}) {
         ProgramRun run = run_pellorix({.script = "1 SELECT\n", .env = {std::string("PELLORIX_TIME=") + wrong}});
         EXPECT_EQ(run.status, 2) << "'" << wrong << "'";
         EXPECT_NE(run.terminal_err.find("PELLORIX_TIME takes a count of seconds from 0 to 2147483647, not '" +
