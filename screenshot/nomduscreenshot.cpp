@@ -11,7 +11,7 @@ void tell_failure(const char* name) {
     if (told) return;
     told = true;
     tell_terminal_and_log(std::string("pellorix: can't write the screenshot ") + name + " (" + screenshot_failure() +
-                          "): no screenshot is taken");
+                          ")");
 }
 }  // namespace
 
