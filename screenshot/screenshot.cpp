@@ -106,10 +106,6 @@ shot_result publish(const std::string& temporary, const char* file_name) {
         unlink(temporary.c_str());
         return shot_result::written;
     }
-    if (errno == EEXIST && there(file_name)) {
-        unlink(temporary.c_str());
-        return shot_result::name_taken;
-    }
     if (there(file_name)) {
         unlink(temporary.c_str());
         return shot_result::name_taken;
@@ -117,7 +113,8 @@ shot_result publish(const std::string& temporary, const char* file_name) {
     if (std::rename(temporary.c_str(), file_name) == 0) return shot_result::written;
     const int error = errno;
     unlink(temporary.c_str());
-    if (error == EEXIST && there(file_name)) return shot_result::name_taken;
+    // Windows says a name taken as EACCES as often as EEXIST.
+    if (there(file_name)) return shot_result::name_taken;
     return failed(std::strerror(error));
 }
 }  // namespace
