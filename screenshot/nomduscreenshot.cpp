@@ -1,6 +1,19 @@
 #include <cstdio>
+#include <string>
 
 #include "screenshot/screenshot.h"
+#include "startup/terminal.h"
+
+namespace {
+// A medium that can't take one screenshot takes no other: said once a run.
+void tell_failure(const char* name) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    tell_terminal_and_log(std::string("pellorix: can't write the screenshot ") + name + " (" + screenshot_failure() +
+                          ")");
+}
+}  // namespace
 
 int free_screenshot_number(int wanted, const bool taken[screenshot_numbers]) {
     const int start = (wanted % screenshot_numbers + screenshot_numbers) % screenshot_numbers;
@@ -18,7 +31,9 @@ int nomduscreenshot(const char* base, int number, const char* extension) {
     char name[256];
     for (int n = free_screenshot_number(number, taken); n >= 0; n = free_screenshot_number(n, taken)) {
         std::snprintf(name, sizeof name, "%s.%d%s", base, n, extension);
-        if (screenshot(name) != shot_result::name_taken) return 1;
+        const shot_result result = screenshot(name);
+        if (result == shot_result::failed) tell_failure(name);
+        if (result != shot_result::name_taken) return 1;
         taken[n] = true;
     }
     std::fprintf(stderr, "pellorix: no screenshot written: every name from %s.0%s to %s.%d%s is taken\n", base,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -9,6 +10,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/console/display.h"
 #include "screenshot/pixel_formats.h"
@@ -81,23 +84,93 @@ int shown_frame(void** start, int* width, int* format, int sync) {
 
 }  // namespace
 
+namespace {
+std::string failure;
+
+shot_result failed(const std::string& why) {
+    failure = why;
+    return shot_result::failed;
+}
+
+// A link is there even when what it names is not.
+bool there(const char* file) {
+    struct stat st;
+    return lstat(file, &st) == 0;
+}
+
+// The whole picture takes the name, never over a file there: a hard link
+// fails on a name taken; where there are none (FAT, the page's files,
+// Windows) a look, then a rename, which on Windows never replaces either.
+shot_result publish(const std::string& temporary, const char* file_name) {
+    if (link(temporary.c_str(), file_name) == 0) {
+        unlink(temporary.c_str());
+        return shot_result::written;
+    }
+    if (there(file_name)) {
+        unlink(temporary.c_str());
+        return shot_result::name_taken;
+    }
+    if (std::rename(temporary.c_str(), file_name) == 0) return shot_result::written;
+    const int error = errno;
+    unlink(temporary.c_str());
+    // Windows says a name taken as EACCES as often as EEXIST.
+    if (there(file_name)) return shot_result::name_taken;
+    return failed(std::strerror(error));
+}
+}  // namespace
+
+std::string screenshot_temporary_name(const char* file_name) {
+    // Beside the picture, so that the rename stays on its medium; short, so
+    // that a name at the system's limit still has one; the process's own.
+    const std::string name = file_name;
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    return folder + ".screenshot-" + std::to_string(getpid()) + ".partial";
+}
+
+const std::string& screenshot_failure() { return failure; }
+
 shot_result write_screenshot(const char* file_name, frame_query query) {
-    // Created here or not at all: an earlier picture, or a link, is never written through.
-    int fd = open(file_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == EEXIST ? shot_result::name_taken : shot_result::failed;
+    failure.clear();
+    // A name taken is passed over before a byte is written.
+    if (there(file_name)) return shot_result::name_taken;
+    // Written under a name of its own beside it, then renamed: no half
+    // picture ever stands under a screenshot's name, even if the game is
+    // killed as it writes. Created here or not at all: a link is never
+    // written through.
+    const std::string temporary = screenshot_temporary_name(file_name);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by a run killed as it wrote.
+        unlink(temporary.c_str());
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) return failed(std::strerror(errno));
     FILE* file = fdopen(fd, "wb");
     if (!file) {
+        const int error = errno;
         close(fd);
-        std::remove(file_name);
-        return shot_result::failed;
+        unlink(temporary.c_str());
+        return failed(std::strerror(error));
     }
+    errno = 0;
     bool written = write_png(file, query);
+    int error = errno;
     // A full medium often shows only when stdio hands over its last buffer.
-    if (std::fflush(file) != 0 || std::ferror(file)) written = false;
-    if (std::fclose(file) != 0) written = false;
+    if (std::fflush(file) != 0 || std::ferror(file)) {
+        if (written || !error) error = errno;
+        written = false;
+    }
+    if (std::fclose(file) != 0) {
+        if (written) error = errno;
+        written = false;
+    }
     // Half a picture is worse than none.
-    if (!written) std::remove(file_name);
-    return written ? shot_result::written : shot_result::failed;
+    if (!written) {
+        unlink(temporary.c_str());
+        return failed(error ? std::strerror(error) : "no frame shown to capture");
+    }
+    return publish(temporary, file_name);
 }
 
 shot_result screenshot(const char* file_name) { return write_screenshot(file_name, shown_frame); }

@@ -12,6 +12,7 @@
 #include "platform/console/runtime.h"
 #include "platform/console/thread.h"
 #include "startup/pspfrequence.h"
+#include "startup/terminal.h"
 
 constexpr uint32_t title_colour = 0x00FF0000;    // blue
 constexpr uint32_t loading_colour = 0x0000FFFF;  // yellow
@@ -42,6 +43,7 @@ int psp_main(int, char**) {
     pspDebugScreenPrintf("Please wait now loading !\n");
     sceKernelDelayThread(banner_time_us);
 
+    keep_terminal();
     redirect(stdout, stdout_file);
     redirect(stderr, stderr_file);
     std::setvbuf(stdout, nullptr, _IOLBF, 1024);

@@ -5,6 +5,7 @@
 #   key_config         keys.conf
 #   command_line       the command line, arguments split at NUL or line break
 #   picture            a PNG or BMP picture, through the loaders of the editions that read their own
+#   file_check         a data file, judged by what tells why it failed to load, and its picture size
 # Usage: tools/fuzz.sh [NAME|FUZZER [SECONDS]]
 #   NAME runs the sanitizer build's fuzzer (build-sanitize/, or BUILD_DIR);
 #   FUZZER is the path of one, named NAME_fuzzer. Defaults: controller_script, 600 s.

@@ -76,8 +76,10 @@ void open_test_seams() {
     if (!verify_option().empty()) {
         asked.script = asked.verify = verify_option().c_str();
         asked.must_verify = true;
+        asked.recording = true;
     } else if (!replay_option().empty()) {
         asked.script = replay_option().c_str();
+        asked.recording = true;
         controller_spectate();
     }
     asked.record = record_option().empty() ? getenv("PELLORIX_RECORD") : record_option().c_str();

@@ -6,7 +6,10 @@
 #include "platform/host/window_icon.h"
 
 SDL_Surface* open_console_window() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        say_no_video_driver();
+        return nullptr;
+    }
     refuse_no_display();
     watch_display();
     SDL_WM_SetCaption("Pellorix", "Pellorix");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/host/file_check.h"
 #include "platform/host/user_dirs.h"
 
 namespace {
@@ -150,25 +151,47 @@ std::string key_config_path() {
 void load_key_config() {
     std::string path = key_config_path();
     if (path.empty()) return;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    const std::string shown_path = printable(path);
+    std::string reason;
+    uint64_t size = 0;
+    FILE* file = open_regular_file(path, reason, &size);
     if (!file) {
-        if (errno != ENOENT)
-            std::fprintf(stderr, "pellorix: %s: can't be read (%s)\n", path.c_str(), std::strerror(errno));
+        if (reason != "no such file")
+            std::fprintf(stderr, "pellorix: %s: can't be read (%s)\n", shown_path.c_str(), reason.c_str());
         return;
     }
+    const std::string too_large = "pellorix: " + shown_path + ": over " + std::to_string(max_key_config_bytes >> 10) +
+                                  " KB, larger than any keys.conf: not read, the keys are the defaults\n";
+    if (size > max_key_config_bytes) {
+        std::fclose(file);
+        std::fputs(too_large.c_str(), stderr);
+        return;
+    }
+    // The size said may grow as it is read: no more than the bound is.
     std::string text;
     char block[4096];
-    for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
+    for (size_t n; text.size() <= max_key_config_bytes && (n = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, n);
     bool failed = std::ferror(file);
     int error = errno;
     std::fclose(file);
     if (failed) {
-        std::fprintf(stderr, "pellorix: %s: can't be read (%s)\n", path.c_str(), std::strerror(error));
+        std::fprintf(stderr, "pellorix: %s: can't be read (%s)\n", shown_path.c_str(), std::strerror(error));
+        return;
+    }
+    if (text.size() > max_key_config_bytes) {
+        std::fputs(too_large.c_str(), stderr);
         return;
     }
     std::vector<KeyConfigProblem> problems;
     KeyMap map = parse_key_config(text, problems);
-    for (const auto& p : problems)
-        std::fprintf(stderr, "pellorix: %s:%d: %s\n", path.c_str(), p.line, p.reason.c_str());
+    for (size_t i = 0; i < problems.size() && i < max_key_problems_told; ++i)
+        std::fprintf(stderr, "pellorix: %s:%d: %s\n", shown_path.c_str(), problems[i].line,
+                     printable(problems[i].reason).c_str());
+    if (problems.size() > max_key_problems_told) {
+        const size_t rest = problems.size() - max_key_problems_told;
+        std::fprintf(stderr, "pellorix: %s: %zu more line%s can't be read, left out as well\n", shown_path.c_str(),
+                     rest, rest == 1 ? "" : "s");
+    }
     use_keymap(map);
 }

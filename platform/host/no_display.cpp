@@ -46,3 +46,11 @@ void refuse_no_display() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     std::exit(EXIT_FAILURE);
 }
+
+void say_no_video_driver() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string reason = SDL_GetError();
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n')) reason.pop_back();
+    std::fprintf(stderr, "pellorix: the video can't start (%s; SDL_VIDEODRIVER %s): the game can't be shown\n",
+                 reason.empty() ? "no reason given" : reason.c_str(), asked && *asked ? asked : "unset");
+}

@@ -22,10 +22,10 @@ namespace {
 std::string last_file;
 SDL_RWops* last_opened = nullptr;
 
-void say_left_out(const char* file, FileKind kind) {
+void say_left_out(const char* file, FileKind kind, std::string reason = "") {
     static std::set<std::string> told;
     if (!file || !told.insert(file).second) return;
-    std::string reason = file_fault(file, kind);
+    if (reason.empty()) reason = file_fault(file, kind);
     if (reason.empty()) {
         reason = SDL_GetError();
         while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n')) reason.pop_back();
@@ -71,10 +71,23 @@ bool sound_device_open() {
     Uint16 format;
     return Mix_QuerySpec(&rate, &format, &channels) != 0;
 }
+
+// A FIFO, a device or a socket is not opened by the libraries, which would
+// wait on it for good or read it without end: it is left out as missing,
+// with its own reason (file_fault's). Looked at just before the library
+// opens the file.
+bool refused_not_a_file(const char* file) {
+    if (!file) return false;
+    const std::string reason = not_a_file(file);
+    if (reason.empty()) return false;
+    SDL_SetError("%s", reason.c_str());
+    return true;
+}
 }  // namespace
 
 extern "C" SDL_RWops* __wrap_SDL_RWFromFile(const char* file, const char* mode) {
-    SDL_RWops* opened = __real_SDL_RWFromFile(file, mode);
+    const bool reading = mode && mode[0] == 'r';
+    SDL_RWops* opened = reading && refused_not_a_file(file) ? nullptr : __real_SDL_RWFromFile(file, mode);
     last_file = file ? file : "";
     last_opened = opened;
     return opened;
@@ -90,18 +103,24 @@ extern "C" SDL_Surface* __wrap_IMG_Load(const char* file) {
         }
         unloaded.erase(was);
     }
-    SDL_Surface* picture = __real_IMG_Load(file);
+    // Neither a file that isn't one nor a picture too large for the game is
+    // handed to the library: the size is read from the header, before a
+    // decompression bomb is decoded.
+    std::string refusal = not_a_file(file);
+    if (refusal.empty()) refusal = picture_file_size_fault(file);
+    if (!refusal.empty()) SDL_SetError("%s", refusal.c_str());
+    SDL_Surface* picture = refusal.empty() ? __real_IMG_Load(file) : nullptr;
     if (!picture) {
         Unloaded failed = now;
         failed.error = SDL_GetError();
         unloaded[file] = failed;
-        say_left_out(file, FileKind::picture);
+        say_left_out(file, FileKind::picture, refusal);
     }
     return picture;
 }
 
 extern "C" Mix_Music* __wrap_Mix_LoadMUS(const char* file) {
-    Mix_Music* music = __real_Mix_LoadMUS(file);
+    Mix_Music* music = refused_not_a_file(file) ? nullptr : __real_Mix_LoadMUS(file);
     if (!music && sound_device_open()) say_left_out(file, FileKind::sound);
     return music;
 }

@@ -1,14 +1,17 @@
 #include "platform/portable/menu_entry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
+
+#include "platform/host/file_check.h"
 
 namespace {
 std::string icon_dir(const std::string& data_home, int size) {
@@ -47,26 +50,56 @@ std::string string_value(const std::string& s) {
     return out;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
+// No entry or icon of ours is near this: a larger file is not read.
+constexpr uint64_t largest_read = uint64_t(4) << 20;
+
+// A regular file, whole; a FIFO or a device is never opened to wait on.
+bool read_file(const std::string& path, std::string& text, std::string& reason) {
+    uint64_t size = 0;
+    std::FILE* in = open_regular_file(path, reason, &size);
     if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return !in.bad();
+    text.clear();
+    char block[4096];
+    for (size_t n; text.size() <= largest_read && (n = std::fread(block, 1, sizeof block, in)) > 0;)
+        text.append(block, n);
+    const bool failed = std::ferror(in);
+    const int error = errno;
+    std::fclose(in);
+    if (failed) reason = std::strerror(error);
+    if (text.size() > largest_read) reason = "larger than any of Pellorix's";
+    return !failed && text.size() <= largest_read;
 }
 
-// Whole or not at all: written beside it, then renamed over it.
-bool write_file(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".new";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
+// Whole or not at all: written beside it under a name of its own, created
+// here and never through a link planted there, then renamed over it.
+bool write_file(const std::string& path, const std::string& text, std::string& reason) {
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) done += size_t(wrote);
+    }
+    int error = ok ? 0 : errno ? errno : ENOSPC;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    int error = errno;
-    std::remove(temporary.c_str());
-    errno = error;
+    if (ok) error = errno;
+    unlink(temporary.c_str());
+    reason = std::strerror(error);
     return false;
 }
 
@@ -81,18 +114,52 @@ bool make_folders(const std::string& data_home, const std::string& path) {
     return true;
 }
 
-std::string why(const std::string& what, const std::string& path) {
-    return "can't " + what + " " + path + " (" + std::strerror(errno) + ")";
+std::string why(const std::string& what, const std::string& path, const std::string& reason) {
+    return "can't " + what + " " + path + " (" + reason + ")";
 }
 
-// What the entry file holds: 1 a tarball's entry, 0 none, -1 another's.
-int entry_kind(const std::string& entry) {
-    std::string text;
-    if (!read_file(entry, text)) return 0;
+// What the entry file holds: 1 a tarball's entry, 0 none, -1 another's, or
+// anything but a regular file.
+struct Entry {
+    int kind = 0;
+    std::vector<int> icons;  // the sizes of the icons it wrote
+};
+
+Entry entry_at(const std::string& path) {
+    Entry entry;
+    std::string text, reason;
+    if (!read_file(path, text, reason)) {
+        entry.kind = reason == "no such file" ? 0 : -1;
+        return entry;
+    }
+    entry.kind = -1;
+    bool listed = false;
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line == tarball_entry_key) return 1;
-    return -1;
+    const std::string icons_key = std::string(tarball_icons_key) + "=";
+    for (std::string line; std::getline(lines, line);) {
+        if (line == tarball_entry_key) entry.kind = 1;
+        if (line.rfind(icons_key, 0) != 0) continue;
+        listed = true;
+        std::istringstream sizes(line.substr(icons_key.size()));
+        for (std::string size; std::getline(sizes, size, ';');)
+            for (int known : menu_icon_sizes)
+                if (size == std::to_string(known)) entry.icons.push_back(known);
+    }
+    // An entry written before it listed its icons wrote them all.
+    if (entry.kind == 1 && !listed) entry.icons.assign(std::begin(menu_icon_sizes), std::end(menu_icon_sizes));
+    if (entry.kind != 1) entry.icons.clear();
+    return entry;
+}
+
+bool listed(const Entry& entry, int size) {
+    for (int s : entry.icons)
+        if (s == size) return true;
+    return false;
+}
+
+bool there(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
 }
 
 std::string not_ours(const std::string& entry) {
@@ -128,7 +195,8 @@ std::string exec_argument(const std::string& path) {
     return out;
 }
 
-std::string tarball_entry(const std::string& package_entry, const std::string& program_path) {
+std::string tarball_entry(const std::string& package_entry, const std::string& program_path,
+                          const std::vector<int>& icons) {
     std::istringstream lines(package_entry);
     std::string out;
     for (std::string line; std::getline(lines, line);) {
@@ -139,7 +207,9 @@ std::string tarball_entry(const std::string& package_entry, const std::string& p
             out += line + "\n";
         }
     }
-    return out + tarball_entry_key + "\n";
+    std::string sizes;
+    for (int size : icons) sizes += (sizes.empty() ? "" : ";") + std::to_string(size);
+    return out + tarball_entry_key + "\n" + tarball_icons_key + "=" + sizes + "\n";
 }
 
 bool add_to_menu(const std::string& data_home, const std::string& program_path, const std::string& icons_dir,
@@ -154,60 +224,81 @@ bool add_to_menu(const std::string& data_home, const std::string& program_path, 
         return false;
     }
     std::string entry = menu_entry_file(data_home);
-    if (entry_kind(entry) < 0) {
+    const Entry before = entry_at(entry);
+    if (before.kind < 0) {
         message = not_ours(entry);
         return false;
     }
     std::vector<std::string> icons;
     for (int size : menu_icon_sizes) {
-        std::string from = icons_dir + "/pellorix-" + std::to_string(size) + ".png", picture;
-        if (!read_file(from, picture)) {
-            message = why("read the icon", from) + "; keep the icons folder beside the program";
+        std::string from = icons_dir + "/pellorix-" + std::to_string(size) + ".png", picture, reason;
+        if (!read_file(from, picture, reason)) {
+            message = why("read the icon", from, reason) + "; keep the icons folder beside the program";
             return false;
         }
         icons.push_back(picture);
     }
-    // The icons first: the entry that names them comes last.
+    // The icons first: the entry that names them comes last. An icon there
+    // that no entry of ours wrote is the player's, and stays.
+    std::vector<int> written;
+    std::string left;
     for (size_t i = 0; i < icons.size(); ++i) {
-        std::string to = menu_icon_file(data_home, menu_icon_sizes[i]);
-        if (!make_folders(data_home, icon_dir(data_home, menu_icon_sizes[i])) || !write_file(to, icons[i])) {
-            message = why("write", to);
+        const int size = menu_icon_sizes[i];
+        std::string to = menu_icon_file(data_home, size), reason;
+        if (there(to) && !listed(before, size)) {
+            left += "\n  " + to;
+            continue;
+        }
+        if (!make_folders(data_home, icon_dir(data_home, size))) {
+            message = why("write", to, std::strerror(errno));
             return false;
         }
+        if (!write_file(to, icons[i], reason)) {
+            message = why("write", to, reason);
+            return false;
+        }
+        written.push_back(size);
     }
-    if (!make_folders(data_home, data_home + "/applications") ||
-        !write_file(entry, tarball_entry(package_entry, program_path))) {
-        message = why("write", entry);
+    std::string reason;
+    if (!make_folders(data_home, data_home + "/applications")) {
+        message = why("write", entry, std::strerror(errno));
+        return false;
+    }
+    if (!write_file(entry, tarball_entry(package_entry, program_path, written), reason)) {
+        message = why("write", entry, reason);
         return false;
     }
     message = "Pellorix is in the desktop's menu: " + entry + " starts " + program_path + ", its icons are in " +
               data_home + "/icons/hicolor. After moving the Pellorix folder, run --add-to-menu again from there.";
+    if (!left.empty()) message += "\nThese icons are not Pellorix's own, and are left as they are:" + left;
     return true;
 }
 
 bool remove_from_menu(const std::string& data_home, std::string& message) {
     std::string entry = menu_entry_file(data_home);
-    int kind = entry_kind(entry);
-    if (kind < 0) {
+    const Entry ours = entry_at(entry);
+    if (ours.kind < 0) {
         message = not_ours(entry);
         return false;
     }
+    // Only what the entry of ours says it wrote: an icon of the same name
+    // without it is the player's.
     std::vector<std::string> gone;
-    if (kind > 0) {
-        if (unlink(entry.c_str()) != 0) {
-            message = why("remove", entry);
-            return false;
-        }
-        gone.push_back(entry);
-    }
-    for (int size : menu_icon_sizes) {
+    for (int size : ours.icons) {
         std::string icon = menu_icon_file(data_home, size);
         if (unlink(icon.c_str()) == 0) {
             gone.push_back(icon);
         } else if (errno != ENOENT) {
-            message = why("remove", icon);
+            message = why("remove", icon, std::strerror(errno));
             return false;
         }
+    }
+    if (ours.kind > 0) {
+        if (unlink(entry.c_str()) != 0) {
+            message = why("remove", entry, std::strerror(errno));
+            return false;
+        }
+        gone.insert(gone.begin(), entry);
     }
     // The folders they leave empty, none that still holds anything.
     for (int size : menu_icon_sizes) {

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/host/file_check.h"
 
 // SDL_image 1.2 is not among the libraries these editions are built with, so
 // the program loads its two kinds of picture itself, into the very surfaces SDL_image
@@ -54,6 +57,12 @@ SDL_Surface* read_png(png_structp png, png_infop info) {
     png_uint_32 width, height;
     int depth, colour, interlace;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    // Far larger than any of the game's, a decompression bomb as likely as
+    // not: refused before a row is decoded.
+    // (In a buffer: no destructor may stand between here and the error's jump.)
+    char fault[64];
+    std::snprintf(fault, sizeof fault, "%s", picture_size_fault(width, height).c_str());
+    if (fault[0]) png_error(png, fault);
     png_set_strip_16(png);
     png_set_packing(png);
     if (colour == PNG_COLOR_TYPE_GRAY) png_set_expand(png);
@@ -185,6 +194,10 @@ bool bmp_fits(SDL_RWops* source) {
         return false;
     }
     const uint64_t width = uint64_t(w < 0 ? -w : w), height = uint64_t(h < 0 ? -h : h);
+    if (const std::string fault = picture_size_fault(width, height); !fault.empty()) {
+        SDL_SetError("%s", fault.c_str());
+        return false;
+    }
     // SDL 1.2 reads no compressed BMP: its rows, as they are or by bit
     // fields, lie whole in the file.
     if (compression != 0 && compression != 3) return false;
@@ -214,7 +227,7 @@ extern "C" SDL_Surface* IMG_Load_RW(SDL_RWops* source, int freesrc) {
     if (starts_with(source, "BM", 2)) {
         if (bmp_fits(source))
             picture = SDL_LoadBMP_RW(source, 0);
-        else
+        else if (!std::strstr(SDL_GetError(), "too large: "))
             SDL_SetError("the BMP file is smaller than the picture it says it holds");
     } else if (starts_with(source, png_magic, 4)) {
         picture = load_png(source);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/host/controls.h"
+#include "platform/host/file_check.h"
 
 namespace {
 
@@ -222,6 +223,38 @@ std::string version_note(const std::string& name, const std::vector<ScriptStep>&
     return name + " was recorded by Pellorix " + made_by + "; this is Pellorix " + this_version;
 }
 
+namespace {
+// The recorder writes a check before the sample after every check_interval
+// samples, so every multiple of it below the end's count has one, and no
+// other count does: a check taken out is missed as one moved is.
+std::string missing_check(const std::vector<ScriptStep>& steps, const ScriptStep& end) {
+    long due = check_interval;
+    for (const ScriptStep& step : steps) {
+        if (step.kind != ScriptStep::check) continue;
+        if (step.count != due)
+            return "line " + std::to_string(step.line) + " checks sample " + std::to_string(step.count) +
+                   ", where the check of sample " + std::to_string(due) + " is due: the recording was changed";
+        due += check_interval;
+    }
+    if (due < end.count)
+        return "misses the check of sample " + std::to_string(due) + ", before its end line (line " +
+               std::to_string(end.line) + "): the recording was changed";
+    return "";
+}
+}  // namespace
+
+std::string recording_line_refusal(const std::vector<ScriptStep>& steps) {
+    for (const ScriptStep& step : steps) {
+        const char* word = step.kind == ScriptStep::snap          ? "snap"
+                           : step.kind == ScriptStep::exit_status ? "exit"
+                                                                  : nullptr;
+        if (word)
+            return std::to_string(step.line) + ": " + word +
+                   " is a controller script's line, never a recording's: a recording is not run as commands";
+    }
+    return "";
+}
+
 std::string verify_refusal(const std::vector<ScriptStep>& steps) {
     long samples = 0;
     const ScriptStep* end = nullptr;
@@ -244,6 +277,7 @@ std::string verify_refusal(const std::vector<ScriptStep>& steps) {
                                           "made before recordings held checks"
                                         : "holds no checks to verify";
     if (!end) return "is cut short: it has no end line (the run that made it crashed or was killed, or the file was cut)";
+    if (script_format(steps) >= 2) return missing_check(steps, *end);
     return "";
 }
 
@@ -284,15 +318,16 @@ bool load_controller_script(const std::string& path, const std::string& base_dir
     const std::string too_large =
         path + ": over " + std::to_string(max_script_bytes >> 20) + " MB, larger than any recording: not read";
     std::string text;
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    // A FIFO, a device or a socket is no recording: none is opened to wait on.
+    std::string reason;
+    uint64_t size = 0;
+    std::FILE* in = open_regular_file(path, reason, &size);
     if (!in) {
-        message = path + ": can't be read";
+        message = path + ": can't be read" + (reason == "no such file" ? "" : " (" + reason + ")");
         return false;
     }
-    // A file that says its size is refused before a byte is read; a pipe or a
-    // device, once it has given more.
-    struct stat about;
-    if (fstat(fileno(in), &about) == 0 && S_ISREG(about.st_mode) && uint64_t(about.st_size) > max_script_bytes) {
+    // A file that says its size is refused before a byte is read.
+    if (size > max_script_bytes) {
         std::fclose(in);
         message = too_large;
         return false;

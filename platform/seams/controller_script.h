@@ -70,9 +70,15 @@ std::string script_version(const std::vector<ScriptStep>& steps);
 std::string version_note(const std::string& name, const std::vector<ScriptStep>& steps,
                          const std::string& this_version);
 // Why the recording can't be verified: it is empty, holds no checks, is cut
-// short (no end line), or its checks don't stand where their counts say. ""
+// short (no end line), its checks don't stand where their counts say, or,
+// from format 2 on, one due every check_interval samples is not there. ""
 // when it can be.
 std::string verify_refusal(const std::vector<ScriptStep>& steps);
+
+// A recording is data: only a controller script of the test seam snaps or
+// ends the program. "LINE: snap is a controller script's line, never a
+// recording's" for the first such line, "" when there is none.
+std::string recording_line_refusal(const std::vector<ScriptStep>& steps);
 
 // A check line as a recording writes it: "check 60 frame 0123456789abcdef rand
 // 0123456789abcdef", or with "end" for the last one; "-" for no frame.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/host/file_check.h"
 #include "platform/seams/fixed_time.h"
 #include "platform/seams/recording.h"
 #include "platform/seams/trace.h"
@@ -15,12 +16,16 @@ std::string resolve(const char* path, const std::string& base) {
 }
 
 [[noreturn]] void refuse(const std::string& why) {
-    std::fprintf(stderr, "pellorix: %s\n", why.c_str());
+    std::fprintf(stderr, "pellorix: %s\n", printable(why).c_str());
     std::exit(2);
 }
 }  // namespace
 
 bool read_fixed_time(const char* text, long long& seconds) {
+    // Plain decimal digits: no space around them, no 0x.
+    if (!*text) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
     std::vector<ScriptStep> steps;
     ScriptError error;
     return parse_controller_script(std::string("time ") + text + "\n", "", steps, error) && steps.size() == 1 &&
@@ -45,6 +50,10 @@ void start_test_seams(const SeamsAsked& asked, const std::string& base, void (*p
         int newer = 0;
         if (!load_controller_script(resolve(asked.script, base), base, steps, message, &newer))
             refuse(newer ? message : "bad controller script: " + message);
+        if (asked.recording) {
+            const std::string command = recording_line_refusal(steps);
+            if (!command.empty()) refuse("bad recording: " + resolve(asked.script, base) + ":" + command);
+        }
         const char* name = asked.verify ? asked.verify : asked.script;
         const std::string note = version_note(name, steps, PELLORIX_VERSION);
         if (!note.empty()) std::fprintf(stderr, "pellorix: %s\n", note.c_str());

@@ -11,6 +11,9 @@ struct SeamsAsked {
     const char* trace = nullptr;   // PELLORIX_TRACE
     const char* time = nullptr;    // PELLORIX_TIME: seconds, time() for the whole run
     const char* script = nullptr;  // PELLORIX_CONTROLLER, or --replay
+    // The script is a recording (--replay, --verify, the page's): data, whose
+    // snap or exit lines are refused, never run.
+    bool recording = false;
     const char* record = nullptr;  // PELLORIX_RECORD, or --record
     // --verify's file, or the name the page gives the recording it plays
     // (PELLORIX_VERIFY): the script is verified as it plays, the result told
@@ -26,5 +29,6 @@ struct SeamsAsked {
 // taken from base.
 void start_test_seams(const SeamsAsked& asked, const std::string& base, void (*play)(std::vector<ScriptStep> steps));
 
-// PELLORIX_TIME as a script's time line takes it: 0 to 2147483647, digits only.
+// PELLORIX_TIME: 0 to 2147483647 in plain decimal digits, nothing else
+// (no space, no sign, no 0x).
 bool read_fixed_time(const char* text, long long& seconds);

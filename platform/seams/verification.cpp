@@ -92,7 +92,10 @@ int verify_end(long played, const StateCheck& now) {
     }
     const std::string samples = std::to_string(recorded) + " samples";
     if (checks_differing == 0) {
-        tell(recording_name + ": verified: all " + std::to_string(checks_in_all) + " checks matched, over " + samples);
+        tell(recording_name + ": verified: " +
+             (checks_in_all == 1 ? std::string("its 1 check matched")
+                                 : "all " + std::to_string(checks_in_all) + " checks matched") +
+             ", over " + samples);
     } else {
         std::string line = recording_name + ": " + first_difference;
         if (checks_differing > 1)

@@ -11,12 +11,16 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/host/file_check.h"
+
 namespace {
 // A surface's bytes are counted in int.
 constexpr uint64_t largest_picture = INT_MAX;
 
 SDL_Surface* new_picture(uint64_t w, uint64_t h) {
-    if (w == 0 || h == 0 || w * 4 * h > largest_picture) return nullptr;
+    // Refused before a row is decoded: a picture far larger than the game's
+    // is a decompression bomb as likely as not.
+    if (w == 0 || h == 0 || w * 4 * h > largest_picture || !picture_size_fault(w, h).empty()) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurface(0, int(w), int(h), 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (s && (!s->pixels || uint64_t(s->pitch) != w * 4)) {
         SDL_FreeSurface(s);

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/host/file_check.h"
 #include "platform/web/page_turn.h"
 #include "platform/web/picture_decode.h"
 #include "platform/wraps/wraps.h"
@@ -18,12 +20,22 @@ bool ends_with(const char* file, const char* ending) {
     return n >= m && strcasecmp(file + n - m, ending) == 0;
 }
 
+// No picture of the game's is near this; a file larger is not read.
+constexpr uint64_t largest_file = uint64_t(64) << 20;
+
 bool read_whole(const char* file, std::vector<Uint8>& bytes) {
-    std::FILE* f = std::fopen(file, "rb");
+    std::string reason;
+    uint64_t size = 0;
+    std::FILE* f = open_regular_file(file, reason, &size);
     if (!f) return false;
+    if (size > largest_file) {
+        std::fclose(f);
+        return false;
+    }
     Uint8 chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool read = !std::ferror(f);
+    for (size_t n; bytes.size() <= largest_file && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool read = !std::ferror(f) && bytes.size() <= largest_file;
     std::fclose(f);
     return read;
 }

@@ -154,7 +154,7 @@
   // The game tells a recording it can't play on its standard error.
   const printErr = Module.printErr;
   Module.printErr = text => {
-    const bad = /^pellorix: bad controller script: [^:]*:(\d+): (.*)$/.exec(text);
+    const bad = /^pellorix: bad (?:controller script|recording): [^:]*:(\d+): (.*)$/.exec(text);
     const newer = /^pellorix: \/replay\.txt is a recording of format (\d+), newer than this Pellorix plays \(format (\d+)\)/.exec(text);
     if (bad) {
       const reason = bad[2].length > 120 ? bad[2].slice(0, 120) + '\u2026' : bad[2];

@@ -29,6 +29,7 @@ int console_runtime_entry(int argc, char** argv) {
     asked.record = std::getenv("PELLORIX_RECORD");
     // The recording played is verified as it plays, named as the page names it.
     asked.verify = std::getenv("PELLORIX_VERIFY");
+    asked.recording = asked.verify != nullptr;
     start_test_seams(asked, "/", controller_play_script);
     std::string block = make_argument_block(program_path, argc, argv);
     static char* arguments[max_arguments + 1];

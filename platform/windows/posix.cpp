@@ -37,3 +37,8 @@ extern "C" ssize_t readlink(const char* path, char* target, size_t size) {
         if (target[i] == '\\') target[i] = '/';
     return ssize_t(n);
 }
+
+extern "C" int link(const char*, const char*) {
+    errno = ENOSYS;
+    return -1;
+}

@@ -23,8 +23,17 @@ using namespace test_support;
 
 namespace {
 
-enum Breakage { missing, empty, cut_in_half, text, alpha_channel };
-constexpr const char* breakage_names[] = {"Missing", "Empty", "CutInHalf", "Text", "AlphaChannel"};
+// A FIFO, a device that never ends, or a picture whose header says it is
+// far larger than any of the game's (a decompression bomb's) are each left
+// out before the library reads them: the game neither hangs nor grows.
+enum Breakage { missing, empty, cut_in_half, text, alpha_channel, fifo, device, too_large };
+constexpr const char* breakage_names[] = {"Missing", "Empty",  "CutInHalf", "Text",
+                                          "AlphaChannel", "Fifo", "Device", "TooLarge"};
+
+// A file of each way the game loads one (a PNG, a BMP, the music, a sound),
+// and a picture of each kind, a world's among them.
+constexpr const char* each_loader[] = {"menu.png", "vie1.bmp", "audio/fond.ogg", "audio/shoot.wav"};
+constexpr const char* each_picture_kind[] = {"menu.png", "monde3.png", "vie1.bmp"};
 
 // Pictures drawn with per-surface alpha or a colour key, which an alpha
 // channel of their own would defeat.
@@ -81,7 +90,11 @@ std::vector<std::string> data_files() {
 std::vector<Case> all_cases() {
     std::vector<Case> cases;
     for (const std::string& file : data_files()) {
-        for (Breakage b : {missing, empty, cut_in_half, text}) cases.push_back({file, b});
+        for (Breakage b : {missing, empty, cut_in_half, text, fifo}) cases.push_back({file, b});
+        for (const char* loader : each_loader)
+            if (file == loader) cases.push_back({file, device});
+        for (const char* picture : each_picture_kind)
+            if (file == picture) cases.push_back({file, too_large});
         for (const char* keyed : keyed_or_blended)
             if (file == keyed) cases.push_back({file, alpha_channel});
     }
@@ -108,6 +121,19 @@ bool write_with_alpha(const Image& picture, const std::string& path) {
     return png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
+// The start of a picture of that size as its own header says it: a PNG's
+// IHDR, or a BMP's header; the pixels are not there, nor need to be.
+std::string too_large_header(const std::string& file, uint32_t width, uint32_t height) {
+    auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto le = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    if (file.size() > 4 && file.substr(file.size() - 4) == ".bmp")
+        return "BM" + le(54 + width * height * 3) + le(0) + le(54) + le(40) + le(width) + le(height) +
+               std::string("\x01\x00\x18\x00", 4) + le(0) + le(width * height * 3) + le(2835) + le(2835) + le(0) +
+               le(0);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(width) + be(height) +
+           std::string("\x08\x02\x00\x00\x00", 5) + be(0) + be(0) + "IDAT" + be(0);
+}
+
 // data/ as a folder of links to the real files, but for the broken one.
 void make_data(const std::string& sandbox, const Case& c) {
     const std::string source = std::string(PELLORIX_SOURCE_DIR) + "/data/";
@@ -127,6 +153,9 @@ void make_data(const std::string& sandbox, const Case& c) {
         case cut_in_half: write_file(data + c.file, original.substr(0, original.size() / 2)); break;
         case text: write_file(data + c.file, "This is not what its name says, only a line of text.\n"); break;
         case alpha_channel: ASSERT_TRUE(write_with_alpha(load_picture(c.file), data + c.file)); break;
+        case fifo: ASSERT_EQ(mkfifo((data + c.file).c_str(), 0644), 0); break;
+        case device: ASSERT_EQ(symlink("/dev/zero", (data + c.file).c_str()), 0); break;
+        case too_large: write_file(data + c.file, too_large_header(c.file, 12000, 12000)); break;
     }
 }
 
@@ -183,6 +212,9 @@ std::string line_for(const Case& c) {
             reason = "file cut short";
             break;
         case alpha_channel: return "";
+        case fifo:
+        case device: reason = "not a file"; break;
+        case too_large: reason = "too large: 12000 \u00d7 12000"; break;
     }
     return "pellorix: can't read data/" + c.file + " (" + reason + "): it is left out\n";
 }
@@ -226,7 +258,7 @@ TEST_P(BrokenData, EveryScreenRunsAndSelectEndsTheProgram) {
     EXPECT_EQ(run.terminal_err, "");
 
     // A background that can't be loaded is missing from its frame.
-    const bool unloadable = c.breakage == missing || c.breakage == empty || c.breakage == text;
+    const bool unloadable = c.breakage != cut_in_half && c.breakage != alpha_channel;
     for (const Background& b : backgrounds) {
         if (c.file != b.file || !unloadable) continue;
         const Image frame = read_ppm(run.path(b.snap));

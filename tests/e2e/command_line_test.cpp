@@ -2,7 +2,9 @@
 // them: answered, or refused in one line, before any window opens.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,52 @@ TEST(CommandLine, AKeysConfThatCantBeReadIsToldAndTheDefaultsStay) {
     mkdir((config + "/pellorix/keys.conf").c_str(), 0755);  // a folder where the file would be
     ProgramRun run = run_in(sandbox, {.env = {"XDG_CONFIG_HOME=" + config}, .args = {"--help"}});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.terminal_err, "pellorix: " + config + "/pellorix/keys.conf: can't be read (Is a directory)\n");
+    EXPECT_EQ(run.terminal_err, "pellorix: " + config + "/pellorix/keys.conf: can't be read (a folder, not a file)\n");
     EXPECT_TRUE(contains(run.terminal_out, "  CROSS       z ")) << run.terminal_out;
+}
+
+// A keys.conf that is a FIFO, a device without end, far too large, a file of
+// nothing but bad lines, or one with a NUL: the start neither waits nor
+// grows, and what is said is a few whole lines.
+TEST(CommandLine, AHostileKeysConfIsSaidInAFewLinesAndTheDefaultsStay) {
+    std::string bad_lines;
+    for (int i = 0; i < 5000; ++i) bad_lines += "bogus line\n";
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& file, const std::string& lines);
+        std::string told;  // every line said after the file's name, "" for none
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& f, const std::string&) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+         ": can't be read (not a file)\n"},
+        {"/dev/zero", [](const std::string& f, const std::string&) { ASSERT_EQ(symlink("/dev/zero", f.c_str()), 0); },
+         ": can't be read (not a file)\n"},
+        {"over 64 KB", [](const std::string& f, const std::string&) { write_file(f, std::string(65537, '#')); },
+         ": over 64 KB, larger than any keys.conf: not read, the keys are the defaults\n"},
+        {"5000 bad lines", [](const std::string& f, const std::string& lines) { write_file(f, lines); }, ""},
+        {"a NUL", [](const std::string& f, const std::string&) { write_file(f, std::string("CR\0SS = p\n", 10)); },
+         ":1: no button named 'CR\\x00SS' (the buttons: "},
+    };
+    for (const Case& c : cases) {
+        std::string sandbox = make_sandbox();
+        std::string config = keys_conf_in(sandbox, "");
+        const std::string file = config + "/pellorix/keys.conf";
+        unlink(file.c_str());
+        c.make(file, bad_lines);
+        ProgramRun run = run_in(sandbox, {.env = {"XDG_CONFIG_HOME=" + config}, .args = {"--help"}, .timeout_seconds = 20});
+        EXPECT_EQ(run.status, 0) << c.what;
+        EXPECT_TRUE(contains(run.terminal_out, "  CROSS       z ")) << c.what << ": the defaults stay";
+        if (std::string(c.what) == "5000 bad lines") {
+            std::vector<std::string> lines;
+            for (size_t at = 0, end; (end = run.terminal_err.find('\n', at)) != std::string::npos; at = end + 1)
+                lines.push_back(run.terminal_err.substr(at, end - at));
+            ASSERT_EQ(lines.size(), 21u) << c.what;
+            EXPECT_EQ(lines[0].rfind("pellorix: " + file + ":1: expected BUTTON = KEY", 0), 0u) << lines[0];
+            EXPECT_EQ(lines[19].rfind("pellorix: " + file + ":20: ", 0), 0u) << lines[19];
+            EXPECT_EQ(lines[20], "pellorix: " + file + ": 4980 more lines can't be read, left out as well");
+            continue;
+        }
+        EXPECT_EQ(run.terminal_err.rfind("pellorix: " + file + c.told, 0), 0u) << c.what << ": " << run.terminal_err;
+        EXPECT_EQ(std::count(run.terminal_err.begin(), run.terminal_err.end(), '\n'), 1) << c.what;
+    }
 }

@@ -80,6 +80,15 @@ TEST(NoDisplay, NoVideoModeSaysWhyAndEndsThroughExit) {
     EXPECT_FALSE(run.exists("stdout.txt")) << "the empty log is deleted";
 }
 
+// A driver SDL doesn't have is said on the terminal too, not only in stderr.txt.
+TEST(NoDisplay, AVideoDriverThatCantBeHadIsSaidOnTheTerminal) {
+    ProgramRun run = run_pellorix({.script = "10 -\n1 SELECT\n", .env = {"SDL_VIDEODRIVER=nonsense"}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.terminal_err.find("pellorix: the video can't start ("), std::string::npos) << run.terminal_err;
+    EXPECT_NE(run.terminal_err.find("; SDL_VIDEODRIVER nonsense): the game can't be shown\n"), std::string::npos)
+        << run.terminal_err;
+}
+
 #ifdef HAVE_XLIB
 namespace {
 struct Rgba {

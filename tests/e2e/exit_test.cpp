@@ -1,6 +1,16 @@
-// How the program ends: exit to the system, the standard library's exit and
-// the end of a controller script.
+// How the program ends: exit to the system, the standard library's exit, the
+// end of a controller script, and the signals that end a game.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "tests/support/run_program.h"
 
@@ -26,4 +36,58 @@ TEST(Exit, TheEndOfTheScriptIsExitToTheSystem) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.exists("stdout.txt")) << "no handler ran";
     EXPECT_TRUE(run.exists("stderr.txt"));
+}
+
+namespace {
+// The program started in sandbox with a recording made as it plays, ended
+// by signal once its first check is written; its exit status, or 128 + the
+// signal that ended it, or -1 when it did not end within 30 s.
+int ended_by(int signal_number, const std::string& sandbox) {
+    write_file(sandbox + "/script.txt", "time 1700000000\n100000 -\n");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(sandbox.c_str()) != 0) _exit(126);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("PELLORIX_CONTROLLER", "script.txt", 1);
+        setenv("PELLORIX_RECORD", "recording.txt", 1);
+        setenv("XDG_CONFIG_HOME", (sandbox + "/config").c_str(), 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execl("./pellorix", "pellorix", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) return -2;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (read_file(sandbox + "/recording.txt").find("\ncheck 60 ") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        usleep(20000);
+    kill(pid, signal_number);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(20000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+}  // namespace
+
+// The terminal that started the game closing ends it as SIGTERM does: status
+// 0, and the recording whole, with its end line, verifying.
+TEST(Exit, AHangUpEndsTheGameAsTerminationDoes) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number == SIGHUP ? "SIGHUP" : "SIGTERM");
+        const std::string sandbox = make_sandbox();
+        EXPECT_EQ(ended_by(signal_number, sandbox), 0);
+        const std::string recording = read_file(sandbox + "/recording.txt");
+        EXPECT_NE(recording.rfind("\nend "), std::string::npos) << recording;
+        ProgramRun verified = run_in(sandbox, {.args = {"--verify", "recording.txt"}});
+        EXPECT_EQ(verified.status, 0) << verified.terminal_out << verified.terminal_err;
+        EXPECT_NE(verified.terminal_out.find("recording.txt: verified: "), std::string::npos) << verified.terminal_out;
+    }
 }

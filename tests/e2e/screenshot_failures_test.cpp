@@ -161,6 +161,17 @@ TEST(ScreenshotFailuresEndToEnd, FileSizeLimitMidFileLeavesNoFileAndTheGameGoesO
     EXPECT_EQ(count_calls(run.trace_lines(), "sceDisplayGetFrameBuf"), 2);
     EXPECT_NE(test_support::read_file(sandbox + "/stderr.txt").find("libpng error"), std::string::npos)
         << "libpng's message belongs in stderr.txt";
+    // Two failed, said once, on the terminal and in stderr.txt, with the reason.
+    const std::string told = "pellorix: can't write the screenshot screenshot.";
+    for (const std::string& where : {sandbox + "/terminal.err", sandbox + "/stderr.txt"}) {
+        const std::string text = test_support::read_file(where);
+        const size_t at = text.find(told);
+        ASSERT_NE(at, std::string::npos) << where << ": " << text;
+        EXPECT_EQ(text.find(told, at + 1), std::string::npos) << where << ": said once: " << text;
+        EXPECT_NE(text.find(".png (File too large)\n", at), std::string::npos) << where << ": " << text;
+    }
+    for (const std::string& name : test_support::list_tree(sandbox))
+        EXPECT_EQ(name.find(".partial"), std::string::npos) << "a temporary file is left: " << name;
 }
 
 }  // namespace

@@ -40,18 +40,21 @@ TEST(SeamsStart, AScriptOrRecordingOver16MBIsRefusedAtOnceUnread) {
     struct Case {
         const char* what;
         Options options;
+        const char* told = ": over 16 MB, larger than any recording: not read";
     };
     const Case cases[] = {
         {"PELLORIX_CONTROLLER", {.env = {"PELLORIX_CONTROLLER=" + big}, .timeout_seconds = 20}},
         {"--replay", {.args = {"--replay", big}, .timeout_seconds = 20}},
-        {"a pipe without end", {.env = {"PELLORIX_CONTROLLER=/dev/zero"}, .timeout_seconds = 20}},
+        // A device, or a FIFO, is not opened to be read at all.
+        {"a pipe without end", {.env = {"PELLORIX_CONTROLLER=/dev/zero"}, .timeout_seconds = 20},
+         "/dev/zero: can't be read (not a file)"},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         ProgramRun run = run_in(sandbox, c.options);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(run.status, 2) << c.what << ": " << run.terminal_err;
-        EXPECT_NE(run.terminal_err.find(": over 16 MB, larger than any recording: not read"), std::string::npos)
+        EXPECT_NE(run.terminal_err.find(c.told), std::string::npos)
             << c.what << ": " << run.terminal_err;
         EXPECT_TRUE(run.trace_lines().empty()) << c.what << ": nothing ran";
         EXPECT_LT(seconds, 15) << c.what;
@@ -91,7 +94,7 @@ TEST(SeamsStart, PellorixTimeFixesTheRunsTimeAsATimeLineDoes) {
     EXPECT_TRUE(game_frame({.script = std::string("time 1712345678\n") + to_a_game,
                             .env = {"PELLORIX_TIME=1712345679"}}) == by_line);
 
-    for (const char* wrong : {"", "soon", "-1", "2147483648", "12 34"}) {
+    for (const char* wrong : {"", "soon", "-1", "2147483648", "12 34", " 12", "12 ", "0x10", "+12", "1e3"}) {
         ProgramRun run = run_pellorix({.script = "1 SELECT\n", .env = {std::string("PELLORIX_TIME=") + wrong}});
         EXPECT_EQ(run.status, 2) << "'" << wrong << "'";
         EXPECT_NE(run.terminal_err.find("PELLORIX_TIME takes a count of seconds from 0 to 2147483647, not '" +

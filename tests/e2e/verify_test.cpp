@@ -229,6 +229,30 @@ TEST(Verify, EveryDamageGetsItsWordAndStatus) {
     cases.push_back({"check garbled", joined(garbled), 2,
                      "/given.txt:" + std::to_string(at + 1) + ": check takes"});
 
+    // Checks taken out: one, or all but the end line. They come every 60
+    // samples by rule, so a missing one is missed.
+    std::vector<std::string> one_out = lines;
+    const size_t second = line_starting(one_out, "check 120 ");
+    one_out.erase(one_out.begin() + long(second));
+    cases.push_back({"one check taken out", joined(one_out), 2,
+                     "given.txt line " + std::to_string(line_starting(one_out, "check 180 ") + 1) +
+                         " checks sample 180, where the check of sample 120 is due: the recording was changed"});
+    std::vector<std::string> all_out;
+    for (const std::string& line : lines)
+        if (line.rfind("check ", 0) != 0) all_out.push_back(line);
+    cases.push_back({"every check taken out", joined(all_out), 2,
+                     "given.txt misses the check of sample 60, before its end line (line " +
+                         std::to_string(all_out.size()) + "): the recording was changed"});
+    // Lines of a controller script: a recording is data, never commands.
+    for (const char* command : {"snap victim.txt", "exit 0", "exit 7"}) {
+        std::vector<std::string> commanded = lines;
+        commanded.insert(commanded.begin() + long(second) + 1, command);
+        const std::string word = std::string(command).substr(0, 4);
+        cases.push_back({command, joined(commanded), 2,
+                         "/given.txt:" + std::to_string(second + 2) + ": " + word +
+                             " is a controller script's line, never a recording's"});
+    }
+
     // A later format, refused before any of its lines.
     std::vector<std::string> future = lines;
     future[1] = "format 3";
@@ -325,4 +349,41 @@ TEST(Verify, VerifyAndReplayTogetherAreRefused) {
     ProgramRun bare = run_pellorix({.args = {"--verify"}});
     EXPECT_EQ(bare.status, 2);
     EXPECT_TRUE(contains(bare.terminal_err, "--verify needs a file")) << bare.terminal_err;
+}
+
+TEST(Verify, ARecordingsSnapOrExitIsRefusedByEveryReaderButTheControllerScript) {
+    std::vector<std::string> lines = lines_of(make_recording());
+    lines.insert(lines.begin() + long(line_starting(lines, "check 60 ")) + 1, "snap victim.txt");
+    const std::string victim = "the player's own file\n";
+    for (const char* how : {"verify", "replay", "controller"}) {
+        std::string sandbox = make_sandbox();
+        write_file(sandbox + "/given.txt", joined(lines));
+        write_file(sandbox + "/victim.txt", victim);
+        Options options;
+        if (how == std::string("controller"))
+            options.env = {"PELLORIX_CONTROLLER=given.txt"};
+        else
+            options.args = {std::string("--") + how, "given.txt"};
+        ProgramRun run = run_in(sandbox, options);
+        if (how == std::string("controller")) {
+            // The test seam's scripts snap: that is what they are for.
+            EXPECT_EQ(run.status, 0) << run.terminal_err;
+            EXPECT_NE(run.read("victim.txt"), victim);
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << how;
+        EXPECT_TRUE(contains(run.terminal_err, "given.txt:" + std::to_string(line_starting(lines, "snap ") + 1) +
+                                                   ": snap is a controller script's line, never a recording's"))
+            << how << ": " << run.terminal_err;
+        EXPECT_EQ(run.terminal_out, "") << how;
+        EXPECT_EQ(run.read("victim.txt"), victim) << how;
+        EXPECT_TRUE(run.trace_lines().empty()) << how << ": refused before anything started";
+    }
+}
+
+TEST(Verify, ARecordingOfOneCheckSaysCheckInTheSingular) {
+    const std::string recording = make_recording("time 1712345678\n20 -\n1 SELECT\n");
+    ProgramRun run = verify(recording);
+    EXPECT_EQ(run.status, 0) << run.terminal_err;
+    EXPECT_EQ(run.terminal_out, "given.txt: verified: its 1 check matched, over 21 samples\n");
 }

@@ -32,6 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (refusal.empty() && (steps.empty() || steps.back().kind == ScriptStep::samples))
         broken("verifiable, yet it ends with no end line");
     if (script_format(steps) < 1 || script_format(steps) > recording_format) broken("a format out of range");
+    // As a recording: data only, and every check due in its place.
+    bool commands = false;
+    long checks = 0;
+    for (const ScriptStep& step : steps) {
+        commands = commands || step.kind == ScriptStep::snap || step.kind == ScriptStep::exit_status;
+        checks += step.kind == ScriptStep::check;
+    }
+    if (commands == recording_line_refusal(steps).empty()) broken("a snap or exit let into a recording, or none refused");
+    if (refusal.empty() && script_format(steps) >= 2) {
+        const long end = steps.back().count;
+        if (checks != (end > 0 ? (end - 1) / check_interval : 0)) broken("verifiable with a check missing or more");
+    }
     long long seconds = 0;
     if (script_fixed_time(steps, seconds) && (seconds < 0 || seconds > 0x7FFFFFFFLL)) broken("time out of range");
     long long samples = 0;

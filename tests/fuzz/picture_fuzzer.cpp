@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/file_check.h"
 #include "platform/web/picture_decode.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 void check(const char* loader, SDL_Surface* s) {
     if (!s) return;
     if (s->w <= 0 || s->h <= 0 || !s->pixels) broken(loader, "a surface with no pixels");
+    if (!picture_size_fault(uint64_t(s->w), uint64_t(s->h)).empty()) broken(loader, "a picture too large decoded");
     const int row = s->w * s->format->BytesPerPixel;
     if (row > s->pitch) broken(loader, "a row longer than the pitch");
     unsigned sum = 0;

@@ -347,7 +347,7 @@ menu_add_remove() {
     done
     out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] || { echo "  desktop-file-validate:"; echo "$out"; cat "$entry"; return 1; }
     # The rest is the package's entry.
-    diff <(grep -v '^\(Exec\|TryExec\|X-Pellorix-Tarball\)=' "$entry") <(grep -v '^Exec=' desktop/pellorix.desktop) ||
+    diff <(grep -v '^\(Exec\|TryExec\|X-Pellorix-Tarball\|X-Pellorix-Tarball-Icons\)=' "$entry") <(grep -v '^Exec=' desktop/pellorix.desktop) ||
         { echo "  not the package's entry"; return 1; }
     # Started as the desktop starts it: the program of this copy runs.
     printf 'time 1700000000\n600 -\n1 SELECT\n' >"$work/menu/script.txt"

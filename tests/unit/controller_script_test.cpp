@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -155,7 +156,7 @@ TEST(ControllerScript, ADirectoryIsRefusedLikeAFileThatCantBeRead) {
     std::vector<ScriptStep> steps;
     std::string message;
     EXPECT_FALSE(load_controller_script(dir, "", steps, message));
-    EXPECT_EQ(message, dir + ": can't be read");
+    EXPECT_EQ(message, dir + ": can't be read (a folder, not a file)");
     rmdir(dir.c_str());
 }
 
@@ -217,6 +218,24 @@ TEST(ControllerScript, ASourceOverTheBoundIsNoScriptAndIsReadNoFurther) {
 
     std::vector<ScriptStep> steps;
     std::string message;
+    // A device, or a FIFO that would hold the start for good, is not opened to be read at all.
     EXPECT_FALSE(load_controller_script("/dev/zero", "", steps, message));
-    EXPECT_EQ(message, "/dev/zero: over 16 MB, larger than any recording: not read");
+    EXPECT_EQ(message, "/dev/zero: can't be read (not a file)");
+    std::string dir = (std::filesystem::temp_directory_path() / "script-fifo-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string fifo = dir + "/recording.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(load_controller_script(fifo, "", steps, message));
+    EXPECT_EQ(message, fifo + ": can't be read (not a file)");
+    unlink(fifo.c_str());
+    rmdir(dir.c_str());
+    // A file that says it is over the bound is not read.
+    std::string big = (std::filesystem::temp_directory_path() / "script-big-XXXXXX").string();
+    const int fd = mkstemp(big.data());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(max_script_bytes) + 1), 0);
+    close(fd);
+    EXPECT_FALSE(load_controller_script(big, "", steps, message));
+    EXPECT_EQ(message, big + ": over 16 MB, larger than any recording: not read");
+    unlink(big.c_str());
 }

@@ -113,3 +113,54 @@ TEST(FileCheckLine, NamesTheFileFromDataOnAndWhy) {
     EXPECT_EQ(left_out_line("/somewhere/data/vie1.bmp", "no such file"),
               "pellorix: can't read /somewhere/data/vie1.bmp (no such file): it is left out");
 }
+
+// A FIFO or a device is never opened to be read: said not a file at once.
+TEST_F(FileCheck, AFifoOrADeviceIsNotAFileAndIsNeverOpened) {
+    const std::string fifo = dir + "/menu.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        EXPECT_EQ(file_fault(path, FileKind::picture), "not a file") << path;
+        EXPECT_EQ(not_a_file(path), "not a file") << path;
+        std::string reason;
+        EXPECT_EQ(open_regular_file(path, reason), nullptr) << path;
+        EXPECT_EQ(reason, "not a file") << path;
+        EXPECT_EQ(picture_file_size_fault(path), "") << path;
+    }
+    EXPECT_EQ(not_a_file(dir), "a folder, not a file");
+    EXPECT_EQ(not_a_file(dir + "/nothing"), "");
+    EXPECT_EQ(not_a_file(with("x")), "");
+}
+
+// A large file is judged from its headers: a sparse 3 GB PNG whose first
+// chunk says 4 GB is told cut short without reading its gigabytes.
+TEST_F(FileCheck, ALargeFileIsJudgedFromItsHeadersAlone) {
+    const std::string head = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\xff\xff\xff\xff", 4) + "IDAT";
+    const std::string path = with(head);
+    ASSERT_EQ(truncate(path.c_str(), off_t(3) << 30), 0);
+    EXPECT_EQ(file_fault(path, FileKind::picture), "file cut short");
+    EXPECT_EQ(file_fault(path, FileKind::sound), "not a sound");
+}
+
+TEST_F(FileCheck, APictureFarLargerThanTheGamesIsTooLargeByItsHeader) {
+    EXPECT_EQ(picture_size_fault(480, 272), "");
+    EXPECT_EQ(picture_size_fault(4096, 3906), "");
+    EXPECT_EQ(picture_size_fault(4097, 1), "too large: 4097 \u00d7 1");
+    EXPECT_EQ(picture_size_fault(4000, 4001), "too large: 4000 \u00d7 4001");
+    EXPECT_EQ(picture_size_fault(12000, 12000), "too large: 12000 \u00d7 12000");
+    auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const std::string ihdr = std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR";
+    EXPECT_EQ(picture_file_size_fault(with(ihdr + be(100000) + be(100000) + std::string(5, '\x08'))),
+              "too large: 100000 \u00d7 100000");
+    EXPECT_EQ(picture_file_size_fault(with(ihdr + be(480) + be(272) + std::string(5, '\x08'))), "");
+    EXPECT_EQ(picture_file_size_fault(with(data("menu.png"))), "");
+    EXPECT_EQ(picture_file_size_fault(with(data("vie1.bmp"))), "");
+    std::string bmp = data("vie1.bmp");
+    bmp.replace(18, 4, std::string("\xe0\x2e\x00\x00", 4));  // 12000 wide
+    EXPECT_EQ(picture_file_size_fault(with(bmp)).rfind("too large: 12000 \u00d7 ", 0), 0u);
+}
+
+TEST(Printable, ShowsEveryControlByteAndNothingElseChanges) {
+    EXPECT_EQ(printable(std::string("CR\0SS", 5)), "CR\\x00SS");
+    EXPECT_EQ(printable("a\tb\x1b[2J\x7f"), "a\\x09b\\x1b[2J\\x7f");
+    EXPECT_EQ(printable("caf\xc3\xa9 = z"), "caf\xc3\xa9 = z");
+}

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -120,7 +123,9 @@ TEST(TarballEntry, IsThePackagesStartingThisCopy) {
     for (size_t at = 0, end; at < entry.size(); at = end + 1) {
         end = entry.find('\n', at);
         std::string line = entry.substr(at, end - at);
-        if (line.rfind("Exec=", 0) && line.rfind("TryExec=", 0) && line != tarball_entry_key) rest += line + "\n";
+        if (line.rfind("Exec=", 0) && line.rfind("TryExec=", 0) && line != tarball_entry_key &&
+            line.rfind(tarball_icons_key, 0))
+            rest += line + "\n";
     }
     std::string package_rest;
     for (size_t at = 0, end; at < package_entry.size(); at = end + 1) {
@@ -206,7 +211,7 @@ TEST_F(MenuFolders, WritesNothingWithoutTheIcons) {
     remove_tree(icons);
     EXPECT_FALSE(add_to_menu(data_home, "/opt/Pellorix/pellorix", icons, package_entry, message));
     EXPECT_EQ(message, "can't read the icon " + icons +
-                           "/pellorix-32.png (No such file or directory); keep the icons folder beside the program");
+                           "/pellorix-32.png (no such file); keep the icons folder beside the program");
     EXPECT_FALSE(file_exists(data_home));
 }
 
@@ -219,4 +224,66 @@ TEST_F(MenuFolders, MakesTheDataFolderAndThoseAboveIt) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(stat((deep + "/applications").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
+// An icon of the player's own, under the name ours would take: neither
+// written over by --add-to-menu nor taken away by --remove-from-menu.
+TEST_F(MenuFolders, AnIconOfThePlayersOwnIsNeitherWrittenOverNorTakenAway) {
+    std::string message;
+    const std::string own = menu_icon_file(data_home, 64);
+    ASSERT_EQ(system(("mkdir -p '" + own.substr(0, own.rfind('/')) + "'").c_str()), 0);
+    write_file(own, "the player's icon");
+    // With no entry of ours there is nothing of ours to take away.
+    ASSERT_TRUE(remove_from_menu(data_home, message)) << message;
+    EXPECT_EQ(read_file(own), "the player's icon");
+    EXPECT_EQ(message.find("took away"), std::string::npos) << message;
+
+    ASSERT_TRUE(add_to_menu(data_home, "/opt/Pellorix/pellorix", icons, package_entry, message)) << message;
+    EXPECT_EQ(read_file(own), "the player's icon");
+    EXPECT_NE(message.find("not Pellorix's own, and are left as they are:\n  " + own), std::string::npos) << message;
+    EXPECT_EQ(key(read_file(menu_entry_file(data_home)), tarball_icons_key), "32;128;256");
+    EXPECT_EQ(read_file(menu_icon_file(data_home, 32)), "icon 32");
+    // Added again, the player's still stays; ours are written anew.
+    ASSERT_TRUE(add_to_menu(data_home, "/opt/Pellorix/pellorix", icons, package_entry, message)) << message;
+    EXPECT_EQ(read_file(own), "the player's icon");
+
+    ASSERT_TRUE(remove_from_menu(data_home, message)) << message;
+    EXPECT_EQ(read_file(own), "the player's icon");
+    EXPECT_FALSE(file_exists(menu_icon_file(data_home, 32)));
+    EXPECT_FALSE(file_exists(menu_entry_file(data_home)));
+    EXPECT_EQ(message.find(own), std::string::npos) << message;
+}
+
+// A link planted where a temporary file might go, and a FIFO in place of
+// the entry or of an icon: nothing is written through the one, neither
+// command waits on the other.
+TEST_F(MenuFolders, PlantedLinksAndFifosAreNeitherFollowedNorWaitedOn) {
+    std::string message;
+    ASSERT_EQ(system(("mkdir -p '" + data_home + "/applications'").c_str()), 0);
+    const std::string entry = menu_entry_file(data_home);
+    write_file(top + "/victim", "the victim's");
+    for (const std::string& planted : {entry + ".new", entry + ".new-" + std::to_string(getpid()) + "-0"})
+        ASSERT_EQ(symlink((top + "/victim").c_str(), planted.c_str()), 0);
+    ASSERT_TRUE(add_to_menu(data_home, "/opt/Pellorix/pellorix", icons, package_entry, message)) << message;
+    EXPECT_EQ(read_file(top + "/victim"), "the victim's");
+    EXPECT_EQ(read_file(entry), tarball_entry(package_entry, "/opt/Pellorix/pellorix"));
+    ASSERT_TRUE(remove_from_menu(data_home, message)) << message;
+
+    ASSERT_EQ(system(("mkdir -p '" + data_home + "/applications'").c_str()), 0);
+    ASSERT_EQ(mkfifo(entry.c_str(), 0644), 0);
+    EXPECT_FALSE(add_to_menu(data_home, "/opt/Pellorix/pellorix", icons, package_entry, message));
+    EXPECT_EQ(message, entry + " is not a Pellorix tarball's entry: it is left as it is (remove it first to put this "
+                               "copy there)");
+    EXPECT_FALSE(remove_from_menu(data_home, message));
+    struct stat st;
+    ASSERT_EQ(lstat(entry.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it is";
+    unlink(entry.c_str());
+
+    // The icons to copy, one of them a FIFO.
+    unlink((icons + "/pellorix-64.png").c_str());
+    ASSERT_EQ(mkfifo((icons + "/pellorix-64.png").c_str(), 0644), 0);
+    EXPECT_FALSE(add_to_menu(data_home, "/opt/Pellorix/pellorix", icons, package_entry, message));
+    EXPECT_EQ(message, "can't read the icon " + icons +
+                           "/pellorix-64.png (not a file); keep the icons folder beside the program");
 }

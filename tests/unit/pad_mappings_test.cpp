@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -115,4 +116,18 @@ TEST_F(PadMappings, SdlTakesTheMappingFromTheFile) {
             std::exit(found.find("Pellorix Test Pad") != std::string::npos ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A FIFO SDL would wait on for good, or a file far too large, is not named.
+TEST_F(PadMappings, AFifoOrAHugeFileIsNotNamed) {
+    Folder folder;
+    const std::string file = folder.path + "gamecontrollerdb.txt";
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    use_pad_mappings_beside(folder.path + "pellorix");
+    EXPECT_EQ(getenv("SDL_GAMECONTROLLERCONFIG_FILE"), nullptr);
+    unlink(file.c_str());
+    folder.write_mappings();
+    ASSERT_EQ(truncate(file.c_str(), off_t(max_pad_mappings_bytes) + 1), 0);
+    use_pad_mappings_beside(folder.path + "pellorix");
+    EXPECT_EQ(getenv("SDL_GAMECONTROLLERCONFIG_FILE"), nullptr);
 }

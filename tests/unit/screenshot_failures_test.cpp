@@ -222,4 +222,54 @@ TEST(ScreenshotFailures, ThousandFailedCapturesLeaveNothingBehind) {
     EXPECT_EQ(test_support::read_file(taken), "kept");
 }
 
+// Seen from the frame query, called as the picture is being written.
+std::string watched;
+bool final_there_mid_write = true, temporary_there_mid_write = false;
+int query_watching(void** start, int* width, int* format, int sync) {
+    final_there_mid_write = exists(watched);
+    temporary_there_mid_write = exists(screenshot_temporary_name(watched.c_str()));
+    return shot_test::query_reported(start, width, format, sync);
+}
+
+TEST(ScreenshotWholeOrAbsent, NoFileStandsUnderItsNameUntilItIsWhole) {
+    scratch_dir dir;
+    watched = dir.file("screenshot.7.png");
+    shot_test::reported = {0, flat.data(), 512, 3};
+    ASSERT_EQ(write_screenshot(watched.c_str(), query_watching), shot_result::written);
+    EXPECT_FALSE(final_there_mid_write) << "a killed game would leave half a picture under its name";
+    EXPECT_TRUE(temporary_there_mid_write);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"screenshot.7.png"}) << "the temporary file is gone";
+    const std::string png = test_support::read_file(watched);
+    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    // The page lists screenshot.N.png alone: the temporary name is none of them.
+    const std::string temporary = screenshot_temporary_name(watched.c_str());
+    EXPECT_EQ(temporary.rfind(dir.path + "/.", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.find(".png"), std::string::npos) << temporary;
+}
+
+TEST(ScreenshotWholeOrAbsent, ALeftoverOrALinkAtTheTemporaryNameIsNotWrittenThrough) {
+    scratch_dir dir;
+    const std::string path = dir.file("screenshot.2.png");
+    const std::string temporary = screenshot_temporary_name(path.c_str());
+    test_support::write_file(dir.file("victim"), "the player's");
+    ASSERT_EQ(symlink(dir.file("victim").c_str(), temporary.c_str()), 0);
+    EXPECT_EQ(capture(path, {0, flat.data(), 512, 3}), shot_result::written);
+    EXPECT_EQ(test_support::read_file(dir.file("victim")), "the player's");
+    EXPECT_FALSE(exists(temporary));
+    // A dangling link under the name itself is a name taken.
+    const std::string dangling = dir.file("screenshot.3.png");
+    ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dangling.c_str()), 0);
+    EXPECT_EQ(capture(dangling, {0, flat.data(), 512, 3}), shot_result::name_taken);
+    EXPECT_FALSE(exists(dir.file("nowhere")));
+}
+
+TEST(ScreenshotWholeOrAbsent, AFailureSaysWhy) {
+    scratch_dir dir;
+    EXPECT_EQ(capture(dir.file("missing/screenshot.1.png"), {0, flat.data(), 512, 3}), shot_result::failed);
+    EXPECT_EQ(screenshot_failure(), "No such file or directory");
+    EXPECT_EQ(capture(dir.file("screenshot.1.png"), {-1, flat.data(), 512, 3}), shot_result::failed);
+    EXPECT_EQ(screenshot_failure(), "no frame shown to capture");
+    EXPECT_TRUE(dir.names().empty());
+}
+
 }  // namespace

@@ -3,8 +3,9 @@
 
 Usage: refusal_test.py SITE_DIR DESKTOP_PROGRAM
 
-?replay= of a picture, of a text that is no controller script, and of a file
-larger than any recording: each time the reason shows over the picture, the
+?replay= of a picture, of a text that is no controller script, of a file
+larger than any recording, and of a recording holding a controller script's
+snap: each time the reason shows over the picture, the
 game plays none of it, the console stays clean, and "Play again" starts the
 page without the recording: the title menu, as on the desktop.
 """
@@ -27,6 +28,8 @@ CASES = [
     ("notes.txt", "not a recording the game can play (line 1", True),
     ("huge.txt", "larger than any recording", False),
     ("future.txt", "future.txt is a recording of format 3, newer than this page plays (format 2)", True),
+    # A recording is data: a controller script's snap in it is refused, never run.
+    ("snap.txt", "not a recording the game can play (line 5: snap is a controller script's line", True),
 ]
 
 SHOWN = """
@@ -56,6 +59,8 @@ def main():
         # A recording a later version made, with lines this one can't read.
         with open(os.path.join(served, "future.txt"), "w") as f:
             f.write("# Pellorix recording\nformat 3\nversion 9.0\nwarp 9\n30 -\n")
+        with open(os.path.join(served, "snap.txt"), "w") as f:
+            f.write("# Pellorix recording\nformat 2\nversion 0.1\ntime 1\nsnap /screenshot.1.png\n30 -\n")
         server = serve(served)
         base = f"http://127.0.0.1:{server.server_address[1]}/"
         browser, port = bt.start_chromium(os.path.join(work, "profile"))

@@ -6,14 +6,16 @@ Usage: replay_test.py SITE_DIR DESKTOP_PROGRAM
 The desktop program plays tests/e2e/reference_run.txt (the menus, a game won
 with shots in every direction, a pause and a screenshot) headless and records
 it. A snap is put before every sample of the recording; the desktop and the
-page (?replay=) both play that, and every frame the page showed must equal the
-desktop's at the same sample count. The page records its replay as well
+page both play that as a controller script (a recording given to ?replay= may
+hold no snap), and every frame the page showed must equal the desktop's at the
+same sample count. The page records its replay as well
 (?record), which must equal the desktop's recording sample for sample: it
 ended where the desktop's run ended. A replay that takes a screenshot every
 few samples gets every one listed, none empty, and a screenshot file is listed
 only once whole.
 """
 import hashlib
+import json
 import os
 import re
 import shutil
@@ -147,10 +149,18 @@ def main():
 
         served = os.path.join(work, "site")
         shutil.copytree(site, served)
-        with open(os.path.join(served, "checked.txt"), "w") as f:
-            f.write(checked)
+        # A recording is data: the page refuses its snaps. The snaps come from the
+        # test seam instead, a controller script named by PELLORIX_CONTROLLER,
+        # which a script of this copy of the page sets before the game starts.
+        with open(os.path.join(served, "index.html")) as f:
+            page = f.read()
+        seam = ("<script>Module.preRun.push(() => { FS.writeFile('/seam.txt', " + json.dumps(checked) +
+                "); ENV.PELLORIX_CONTROLLER = '/seam.txt'; });</script>")
+        page = page.replace('<script src="replay.js"></script>', '<script src="replay.js"></script>' + seam, 1)
+        with open(os.path.join(served, "index.html"), "w") as f:
+            f.write(page)
         server = serve(served)
-        url = f"http://127.0.0.1:{server.server_address[1]}/index.html?replay=checked.txt&record"
+        url = f"http://127.0.0.1:{server.server_address[1]}/index.html?record"
         browser, port = bt.start_chromium(os.path.join(work, "profile"))
 
         tools = bt.first_page(port)
@@ -193,11 +203,8 @@ def main():
         check(pause_at is not None and pause_at in got and got[pause_at] == wanted.get(pause_at),
               f"the pause (sample {pause_at}) equals the desktop's, with the game beneath it")
 
-        told = tools.evaluate("document.getElementById('ended-text').textContent")
         checks = sum(1 for line in recording.splitlines() if line.startswith(("check ", "end ")))
         samples = recording.splitlines()[-1].split()[1]
-        check(f"The replay matched the recording: all {checks} checks matched, over {samples} samples." in (told or ""),
-              f"the page verified the replay and says so at the end ({told!r})")
 
         page_recording = tools.evaluate("new TextDecoder().decode(FS.readFile('/recording.txt'))")
         check(page_recording == recording,
@@ -236,8 +243,8 @@ def main():
         played = tools.evaluate("document.getElementById('recording-status').textContent")
         check(bool(ended) and set(ended) == set(shots) and "picked.txt" in (played or "") and "complete" in played,
               f"a recording picked as a file plays to its end in the page ({played!r}, screenshots {ended})")
-        check("The replay matched the recording: all " in (played or ""),
-              f"the page verified the recording picked as a file ({played!r})")
+        check(f"The replay matched the recording: all {checks} checks matched, over {samples} samples." in (played or ""),
+              f"the page verified the recording picked as a file and says so at the end ({played!r})")
 
         # One sample changed: the page says at the end where the replay diverged.
         lines = recording.splitlines()
