@@ -17,6 +17,7 @@
 #include "platform/console/loadexec.h"
 #include "platform/console/rand.h"
 #include "platform/host/presentation.h"
+#include "platform/host/shown_frames.h"
 #include "platform/seams/recording.h"
 #include "platform/seams/trace.h"
 #include "platform/seams/verification.h"
@@ -44,6 +45,14 @@ StateCheck state_check_now() {
     put(uint32_t(r.front));
     put(uint32_t(r.rear));
     state.rand = fnv1a_64(bytes, n);
+    // The frames shown since the check before: a recording's check and a
+    // verification's, at the same sample, take them once.
+    static long shown_at = -1;
+    static uint64_t shown = 0;
+    if (shown_at != samples_taken) shown = take_shown_frames();
+    shown_at = samples_taken;
+    state.has_shown = true;
+    state.shown = shown;
     return state;
 }
 

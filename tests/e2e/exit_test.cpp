@@ -125,3 +125,25 @@ TEST(Exit, NoVideoModeSaysWhyAndEndsThroughExit) {
     EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 1) << why;
     EXPECT_FALSE(run.exists("stdout.txt")) << "the empty log is deleted";
 }
+
+TEST(Exit, SigtermIsExitToTheSystemWhileTheSoundPlays) {
+    // SDL makes the signal a request to quit; the sound device is closed
+    // before the libraries' own clean-up, so its thread never calls into one
+    // already gone.
+    struct Case {
+        const char* where;
+        const char* script;
+        int after_ms;
+    };
+    const Case cases[] = {
+        {"the title menu", "100000 -\n", 2500},
+        {"a game", "1 -\n1 CROSS\n1 -\n1 CROSS\n100000 -\n", 4000},
+    };
+    for (const Case& c : cases)
+        for (int run = 0; run < 3; ++run) {
+            ProgramRun ended = run_pellorix({.script = c.script, .terminate_after_ms = c.after_ms});
+            EXPECT_EQ(ended.status, 0) << c.where << ": " << ended.terminal_err;
+            ASSERT_FALSE(ended.trace_lines().empty()) << c.where;
+            EXPECT_EQ(ended.trace_lines().back(), "sceKernelExitGame") << c.where;
+        }
+}
