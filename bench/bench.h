@@ -27,6 +27,8 @@ struct Screens {
 };
 // Opens them at the first call; the working directory must hold data/.
 const Screens& screens();
+// Closes the sound and SDL; screens() has it called at exit.
+void close_screens();
 
 // Scene of a game in full swing: eight enemies, seven shots in each direction
 // on screen, none of them near an enemy. The game's resources are loaded.

@@ -85,6 +85,12 @@ void in_process_rows(const Timings& t) {
                 (pass > 0 ? format(", %.1f %% of a busy game pass with its flip", 100 * check / 60 / pass) : ""),
             "≤ 5 % of a pass", pass > 0 ? verdict(check / 60 <= 0.05 * pass) : "");
     }
+    if (has("shown_frame")) {
+        const double shown = us("shown_frame");
+        row("a recording's digest of every frame shown, at every flip of a busy frame", format("%.1f µs", shown),
+            format("%.2f %% of a core at 60 flips a second", 100 * shown * 60 / 1e6), "≤ 1 % of a core",
+            verdict(shown * 60 / 1e6 <= 0.01));
+    }
     struct Menu {
         const char* what;
         const char* name;
@@ -153,10 +159,10 @@ void program_rows(const ProgramFigures& p, const ProgramSetup& setup) {
     }
     if (p.corpus_recordings > 0)
         row("pellorix --verify of each of the " + std::to_string(p.corpus_recordings) + " recordings of tests/recordings/",
-            format("%.0f× faster than play", p.corpus_play_seconds / p.corpus_verify_seconds),
-            format("%.1f min of play verified in ", p.corpus_play_seconds / 60) +
+            format("%.0f× real time", p.corpus_play_seconds / p.corpus_verify_seconds),
+            format("the same recordings played: %.1f min; verified in ", p.corpus_play_seconds / 60) +
                 format("%.1f s", p.corpus_verify_seconds),
-            "≥ 10× faster than play", verdict(p.corpus_play_seconds / p.corpus_verify_seconds >= 10));
+            "≥ 100× real time", verdict(p.corpus_play_seconds / p.corpus_verify_seconds >= 100));
     const std::string rounds = format(", median of %.0f rounds", double(p.window_rounds));
     const std::string renderer = "renderer " + p.renderer_game + " (the bare program's: " + p.renderer_floor + ")";
     cpu(("idle on the title menu, window at 2× under Xvfb" + rounds).c_str(), setup.idle_seconds, p.cpu_idle_window,

@@ -14,6 +14,7 @@
 #include "platform/console/controller.h"
 #include "platform/console/ctrl.h"
 #include "platform/console/display.h"
+#include "platform/host/shown_frames.h"
 #include "platform/host/window.h"
 #include "platform/seams/recording.h"
 
@@ -95,6 +96,19 @@ void recording_check(benchmark::State& state) {
     Mix_HaltMusic();
 }
 
+// What a recording adds at every flip: the digest of the busy frame shown,
+// folded into the frames shown since the last check.
+void shown_frame(benchmark::State& state) {
+    partie p{};
+    busy_scene(p);
+    draw_frame(p, screens().video);
+    digest_shown_frames();
+    for (auto _ : state) frame_shown(screens().video);
+    benchmark::DoNotOptimize(take_shown_frames());
+    clean_output();
+    Mix_HaltMusic();
+}
+
 enum class Menu { title, world_selection };
 constexpr long menu_passes = 120;
 
@@ -142,6 +156,7 @@ BENCHMARK(sdl_fill_and_copy)->Unit(benchmark::kMicrosecond);
 PASS_BENCHMARK(game_pass_busy, no_flip, false);
 PASS_BENCHMARK(game_pass_busy, flip, true);
 BENCHMARK(recording_check)->Unit(benchmark::kMicrosecond);
+BENCHMARK(shown_frame)->Unit(benchmark::kMicrosecond);
 PASS_BENCHMARK(menu_pass, title_no_flip, Menu::title, false, false)->UseManualTime()->Iterations(4);
 PASS_BENCHMARK(menu_pass, title_flip_unchanged, Menu::title, true, false)->UseManualTime()->Iterations(4);
 PASS_BENCHMARK(menu_pass, title_flip_changing, Menu::title, true, true)->UseManualTime()->Iterations(4);

@@ -1,9 +1,16 @@
 #include <SDL_mixer.h>
 
+#include <cstdlib>
+
 #include "bench/bench.h"
 #include "game/partie.h"
 #include "platform/console/display.h"
 #include "platform/host/window.h"
+
+void close_screens() {
+    Mix_CloseAudio();
+    SDL_Quit();
+}
 
 const Screens& screens() {
     static Screens s;
@@ -11,6 +18,9 @@ const Screens& screens() {
     // As the program opens them: the desktop's defaults, then the title menu's calls.
     set_desktop_defaults();
     SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
+    // Closed before the libraries' own destructors run: sdl12-compat's unloads
+    // SDL 2, and SDL's audio thread, still mixing, would call into nothing.
+    std::atexit(close_screens);
     s.video = SDL_SetVideoMode(display_width, display_height, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
     Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024);
     if (!s.video) return s;

@@ -17,6 +17,7 @@
 #include "platform/console/loadexec.h"
 #include "platform/console/rand.h"
 #include "platform/host/presentation.h"
+#include "platform/host/shown_frames.h"
 #include "platform/seams/recording.h"
 #include "platform/seams/trace.h"
 #include "platform/seams/verification.h"
@@ -29,6 +30,56 @@ int sampling_mode = PSP_CTRL_MODE_DIGITAL;
 uint64_t last_read_tick = 0;
 // The samples the screens have taken.
 long samples_taken = 0;
+// Keys and pad buttons pressed since the last sample: one pressed and let go
+// between two samples is held in the next, once.
+std::vector<Uint8> keys_pressed;
+bool pad_pressed[pad_button_count] = {};
+// START held at the last sample, as the keys and pad hold it.
+bool start_was_held = false;
+
+void note_press(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        const int at = key_index(event.key.keysym.sym);
+        if (at < 0) return;
+        if (size_t(at) >= keys_pressed.size()) keys_pressed.resize(size_t(at) + 1);
+        keys_pressed[size_t(at)] = 1;
+    } else if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button < pad_button_count) {
+        pad_pressed[event.jbutton.button] = true;
+    }
+}
+
+// The sample the keys and pad make: what they hold now, and what was pressed
+// since the last sample. START is one press: in the sample where it goes
+// down only, so that a press of any length pauses or resumes once.
+SceCtrlData device_sample() {
+    int key_count = 0;
+    const Uint8* state = SDL_WasInit(SDL_INIT_VIDEO) ? keyboard_state(&key_count) : nullptr;
+    if (!state) key_count = 0;
+    // Copies, so that the fullscreen keys can be taken out of them.
+    static std::vector<Uint8> held, pressed;
+    held.assign(state, state + key_count);
+    hide_fullscreen_keys(held.data(), key_count);
+    pressed.assign(size_t(key_count), 0);
+    for (size_t k = 0; k < keys_pressed.size() && k < pressed.size(); ++k) pressed[k] = keys_pressed[k];
+    hide_fullscreen_keys(pressed.data(), key_count);
+    std::fill(keys_pressed.begin(), keys_pressed.end(), 0);
+
+    const PadState pad = gamepad_state();
+    PadState pad_taps;
+    pad_taps.connected = pad.connected;
+    for (int b = 0; b < pad_button_count; ++b) pad_taps.buttons[b] = pad.connected && pad_pressed[b];
+    std::fill(std::begin(pad_pressed), std::end(pad_pressed), false);
+
+    const SceCtrlData now = sample_from_devices(held.data(), key_count, pad);
+    const SceCtrlData taps = sample_from_devices(pressed.data(), key_count, pad_taps);
+    SceCtrlData sample = now;
+    sample.Buttons |= taps.Buttons;
+    const bool start_held = now.Buttons & PSP_CTRL_START;
+    const bool start_pressed = (taps.Buttons & PSP_CTRL_START) || (start_held && !start_was_held);
+    start_was_held = start_held;
+    sample.Buttons = start_pressed ? sample.Buttons | PSP_CTRL_START : sample.Buttons & ~uint32_t(PSP_CTRL_START);
+    return sample;
+}
 }  // namespace
 
 StateCheck state_check_now() {
@@ -44,6 +95,14 @@ StateCheck state_check_now() {
     put(uint32_t(r.front));
     put(uint32_t(r.rear));
     state.rand = fnv1a_64(bytes, n);
+    // The frames shown since the check before: a recording's check and a
+    // verification's, at the same sample, take them once.
+    static long shown_at = -1;
+    static uint64_t shown = 0;
+    if (shown_at != samples_taken) shown = take_shown_frames();
+    shown_at = samples_taken;
+    state.has_shown = true;
+    state.shown = shown;
     return state;
 }
 
@@ -71,14 +130,7 @@ SceCtrlData take_sample() {
     if (scripted) {
         sample = scripted_sample();
     } else {
-        int key_count = 0;
-        const Uint8* state = SDL_WasInit(SDL_INIT_VIDEO) ? keyboard_state(&key_count) : nullptr;
-        if (!state) key_count = 0;
-        // A copy, so that the fullscreen keys can be taken out of it.
-        static std::vector<Uint8> keys;
-        keys.assign(state, state + key_count);
-        hide_fullscreen_keys(keys.data(), key_count);
-        sample = sample_from_devices(keys.data(), key_count, gamepad_state());
+        sample = device_sample();
     }
     sample.TimeStamp = uint32_t(console_now_us());
     if (sampling_mode != PSP_CTRL_MODE_ANALOG) sample.Lx = sample.Ly = stick_rest;
@@ -120,6 +172,7 @@ void pump_events() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT || (spectating && event.type == SDL_KEYDOWN)) sceKernelExitGame();
         fullscreen_event(event);
+        if (!scripted) note_press(event);
         // The window lost what it showed: a frame left unchanged since is presented again.
         if (event.type == SDL_VIDEOEXPOSE || event.type == SDL_VIDEORESIZE ||
             (event.type == SDL_ACTIVEEVENT && event.active.gain))

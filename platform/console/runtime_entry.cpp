@@ -15,6 +15,7 @@
 #include "platform/console/controller.h"
 #include "platform/host/edition.h"
 #include "platform/host/game_folder.h"
+#include "platform/host/shown_frames.h"
 #include "platform/console/runtime.h"
 #include "platform/seams/seams_start.h"
 #include "platform/host/window.h"
@@ -89,6 +90,7 @@ void open_test_seams() {
         // device, no wait on the clock.
         run_headless();
         run_unpaced();
+        present_nothing();
     }
 }
 }  // namespace

@@ -40,26 +40,35 @@ Uint32* row(SDL_Surface* s, int x, int y) {
 // ((source - screen) * alpha + 255) >> 8 towards the source, the shift
 // rounding down, and the bits outside red, green and blue end at 0. (SDL2
 // divides by 255 and truncates: most of the life bar one level darker.)
+//
+// d + ((s - d) * a + 255) >> 8 is (s * a + d * (256 - a) + 255) >> 8, whose
+// terms are never negative and never above 65535: the four bytes of a pixel
+// are blended at once, each in 16 bits of a 64-bit word.
 void blend(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
-    // How far a channel moves, for each difference from -255 to 255.
-    int moves[511];
-    for (int difference = -255; difference <= 255; ++difference)
-        moves[difference + 255] = (difference * src->format->alpha + 255) >> 8;
+    const uint64_t alpha = src->format->alpha, rest = 256 - alpha;
+    const SDL_PixelFormat &sf = *src->format, &df = *dst->format;
     // Channels are whole bytes: where each lies in a pixel of either side,
     // its bytes lowest first.
-    const SDL_PixelFormat &sf = *src->format, &df = *dst->format;
     const int in_at[3] = {sf.Rshift / 8, sf.Gshift / 8, sf.Bshift / 8};
-    const int out_at[3] = {df.Rshift / 8, df.Gshift / 8, df.Bshift / 8};
+    const int out_shift[3] = {df.Rshift, df.Gshift, df.Bshift};
+    const Uint32 rgb = 0xFFu << df.Rshift | 0xFFu << df.Gshift | 0xFFu << df.Bshift;
+    constexpr uint64_t low_bytes = 0x00FF00FF00FF00FFull;
+    auto spread = [](uint64_t v) {
+        v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+        return (v | v << 8) & low_bytes;
+    };
+    auto gather = [](uint64_t v) {
+        v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+        return Uint32(v | v >> 16);
+    };
     for (int y = 0; y < from.h; ++y) {
         const Uint8* in = static_cast<const Uint8*>(src->pixels) + (from.y + y) * src->pitch + from.x * 3;
-        Uint8* out = reinterpret_cast<Uint8*>(row(dst, to.x, to.y + y));
-        for (int x = 0; x < from.w; ++x, in += 3, out += 4) {
-            Uint8 mixed[4] = {};
-            for (int c = 0; c < 3; ++c) {
-                const int d = out[out_at[c]];
-                mixed[out_at[c]] = Uint8(moves[in[in_at[c]] - d + 255] + d);
-            }
-            std::memcpy(out, mixed, 4);
+        Uint32* out = row(dst, to.x, to.y + y);
+        for (int x = 0; x < from.w; ++x, in += 3) {
+            const Uint32 s = Uint32(in[in_at[0]]) << out_shift[0] | Uint32(in[in_at[1]]) << out_shift[1] |
+                             Uint32(in[in_at[2]]) << out_shift[2];
+            const uint64_t mixed = (spread(s) * alpha + spread(out[x]) * rest + low_bytes) >> 8;
+            out[x] = gather(mixed & low_bytes) & rgb;
         }
     }
 }

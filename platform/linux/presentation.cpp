@@ -4,6 +4,7 @@
 
 #include "platform/host/fullscreen.h"
 #include "platform/host/presented_frame.h"
+#include "platform/host/shown_frames.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
@@ -12,9 +13,19 @@ SDL_Surface* refused = nullptr;
 unsigned refused_at_ask = 0;
 }  // namespace
 
-extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
+namespace {
+int flip(SDL_Surface* screen) {
     if (!screen || screen != SDL_GetVideoSurface()) return __real_SDL_Flip(screen);
     return frame_to_present(screen) ? __real_SDL_Flip(screen) : 0;
+}
+}  // namespace
+
+extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
+    if (screen && screen == SDL_GetVideoSurface()) {
+        frame_shown(screen);
+        if (!presenting()) return 0;
+    }
+    return flip(screen);
 }
 
 // A new mode is a new window or a cleared one: its first frame is presented.
@@ -29,14 +40,14 @@ extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, 
 
 void present_again() {
     frame_must_present();
-    if (SDL_Surface* screen = SDL_GetVideoSurface()) __wrap_SDL_Flip(screen);
+    if (SDL_Surface* screen = SDL_GetVideoSurface(); screen && presenting()) flip(screen);
 }
 
 void apply_fullscreen() {
     SDL_Surface* screen = SDL_GetVideoSurface();
     if (!screen) return;
     bool now = screen->flags & SDL_FULLSCREEN;
-    if (now == fullscreen_wanted() || (screen == refused && refused_at_ask == fullscreen_asks())) return;
+    if (!presenting() || now == fullscreen_wanted() || (screen == refused && refused_at_ask == fullscreen_asks())) return;
     if (!SDL_WM_ToggleFullScreen(screen)) {
         refused = screen;
         refused_at_ask = fullscreen_asks();

@@ -76,16 +76,22 @@ bool to_digest(const std::string& token, uint64_t& value) {
     return true;
 }
 
-// check N frame HEX|- rand HEX, and the same with end.
-bool parse_check(const std::vector<std::string>& words, ScriptStep& step, std::string& reason) {
+// check N frame HEX|- rand HEX, then shown HEX from format 3 on, and the
+// same with end.
+bool parse_check(const std::vector<std::string>& words, int format, ScriptStep& step, std::string& reason) {
     long long samples = 0;
-    const bool no_frame = words.size() == 6 && words[3] == "-";
-    if (words.size() != 6 || !to_number(words[1], 0, 0x7FFFFFFFFFFFLL, samples) || words[2] != "frame" ||
+    const bool shown = format >= shown_frames_format;
+    const size_t size = shown ? 8 : 6;
+    const bool no_frame = words.size() == size && words[3] == "-";
+    if (words.size() != size || !to_number(words[1], 0, 0x7FFFFFFFFFFFLL, samples) || words[2] != "frame" ||
         (!no_frame && !to_digest(words[3], step.state.frame)) || words[4] != "rand" ||
-        !to_digest(words[5], step.state.rand)) {
-        reason = words[0] + " takes SAMPLES frame DIGEST rand DIGEST, each digest 16 hexadecimal digits";
+        !to_digest(words[5], step.state.rand) ||
+        (shown && (words[6] != "shown" || !to_digest(words[7], step.state.shown)))) {
+        reason = words[0] + " takes SAMPLES frame DIGEST rand DIGEST" + (shown ? " shown DIGEST" : "") +
+                 ", each digest 16 hexadecimal digits";
         return false;
     }
+    step.state.has_shown = shown;
     step.kind = words[0] == "end" ? ScriptStep::end : ScriptStep::check;
     step.count = long(samples);
     step.state.has_frame = !no_frame;
@@ -93,10 +99,10 @@ bool parse_check(const std::vector<std::string>& words, ScriptStep& step, std::s
     return true;
 }
 
-bool parse_line(const std::vector<std::string>& words, const std::string& base_dir, ScriptStep& step,
+bool parse_line(const std::vector<std::string>& words, const std::string& base_dir, int format, ScriptStep& step,
                 std::string& reason) {
     const std::string& first = words[0];
-    if (first == "check" || first == "end") return parse_check(words, step, reason);
+    if (first == "check" || first == "end") return parse_check(words, format, step, reason);
     if (first == "version") {
         if (words.size() != 2) {
             reason = "version takes one word, the version of Pellorix that made the recording";
@@ -196,7 +202,7 @@ bool parse_controller_script(const std::string& text, const std::string& base_di
             error.line = number;
             return false;
         }
-        if (!parse_line(words, base_dir, step, error.reason)) {
+        if (!parse_line(words, base_dir, script_format(steps), step, error.reason)) {
             error.line = number;
             return false;
         }
@@ -282,14 +288,19 @@ std::string verify_refusal(const std::vector<ScriptStep>& steps) {
 }
 
 std::string check_text(const char* word, long samples, const StateCheck& state) {
-    char text[96];
+    char text[128];
     if (state.has_frame)
         std::snprintf(text, sizeof text, "%s %ld frame %016llx rand %016llx", word, samples,
                       static_cast<unsigned long long>(state.frame), static_cast<unsigned long long>(state.rand));
     else
         std::snprintf(text, sizeof text, "%s %ld frame - rand %016llx", word, samples,
                       static_cast<unsigned long long>(state.rand));
-    return text;
+    std::string line = text;
+    if (state.has_shown) {
+        std::snprintf(text, sizeof text, " shown %016llx", static_cast<unsigned long long>(state.shown));
+        line += text;
+    }
+    return line;
 }
 
 bool script_fixed_time(const std::vector<ScriptStep>& steps, long long& seconds) {

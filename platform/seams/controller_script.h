@@ -11,8 +11,11 @@
 // The recording format this Pellorix writes and the latest it plays. Format 1
 // is a script with no format line (every recording made before formats, and
 // every script written by hand); format 2 names the version that made it and
-// holds checks of what was shown. A later format is refused.
-constexpr int recording_format = 2;
+// holds checks of what was shown; format 3's checks also hold a digest of
+// every frame shown since the check before. A later format is refused.
+constexpr int recording_format = 3;
+// The first format whose checks hold the frames shown.
+constexpr int shown_frames_format = 3;
 // A recording checks what was shown every this many samples (a second of
 // play), and at its end.
 constexpr long check_interval = 60;
@@ -22,6 +25,8 @@ struct StateCheck {
     bool has_frame = false;  // false when no frame was being shown
     uint64_t frame = 0;      // FNV-1a 64 of the frame's 480 x 272 RGB bytes, a snap's pixels
     uint64_t rand = 0;       // FNV-1a 64 of rand()'s state: every number drawn so far
+    bool has_shown = false;  // format 3 on: the frames shown are checked
+    uint64_t shown = 0;      // every frame flipped since the check before (platform/host/shown_frames.h)
 };
 
 struct ScriptStep {
@@ -81,7 +86,8 @@ std::string verify_refusal(const std::vector<ScriptStep>& steps);
 std::string recording_line_refusal(const std::vector<ScriptStep>& steps);
 
 // A check line as a recording writes it: "check 60 frame 0123456789abcdef rand
-// 0123456789abcdef", or with "end" for the last one; "-" for no frame.
+// 0123456789abcdef shown 0123456789abcdef", or with "end" for the last one;
+// "-" for no frame; without shown when the check has none (format 2).
 std::string check_text(const char* word, long samples, const StateCheck& state);
 
 // Reads and parses FILE; on failure fills message with "FILE:LINE: reason",

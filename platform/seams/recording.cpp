@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/host/controls.h"
+#include "platform/host/shown_frames.h"
 #include "platform/seams/fixed_time.h"
 
 namespace {
@@ -106,6 +107,7 @@ bool record_open(const std::string& path) {
     if (record_fd < 0) return false;
     record_path = path;
     error_fd = dup(STDERR_FILENO);
+    digest_shown_frames();
     line_count = 0;
     recorded = checked = 0;
     // The run's time, fixed from here on, seeds every game of the replay alike.

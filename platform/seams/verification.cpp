@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/host/shown_frames.h"
+
 namespace {
 bool active = false;
 std::string recording_name;
@@ -33,6 +35,10 @@ std::string what_differs(const StateCheck& recorded, const StateCheck& now) {
     if (recorded.rand != now.rand)
         rand = "the random numbers drawn differ (" + digest_text(now.rand) + ", recorded " +
                digest_text(recorded.rand) + ")";
+    // A frame shown between the checks that differs, when the one at the check does not.
+    if (frame.empty() && recorded.has_shown && recorded.shown != now.shown)
+        frame = "a frame shown since the check before differs (" + digest_text(now.shown) + ", recorded " +
+                digest_text(recorded.shown) + ")";
     return frame.empty() ? rand : rand.empty() ? frame : frame + " and " + rand;
 }
 
@@ -65,6 +71,8 @@ bool verify_start(const std::string& name, const std::vector<ScriptStep>& steps,
     std::fflush(stdout);
     result_fd = dup(STDOUT_FILENO);
     active = true;
+    // An earlier format's checks hold no frames shown.
+    if (script_format(steps) >= shown_frames_format) digest_shown_frames();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/host/presented_frame.h"
+#include "platform/host/shown_frames.h"
 #include "platform/web/page_turn.h"
 #include "platform/web/touch.h"
 #include "platform/wraps/wraps.h"
@@ -47,6 +48,10 @@ int flip(SDL_Surface* screen) {
 // The screens' flips; the frame shown again on its own (present_again) is none of theirs.
 int __wrap_SDL_Flip(SDL_Surface* screen) {
     touch_saw_flip();
+    if (screen && screen == SDL_GetVideoSurface()) {
+        frame_shown(screen);
+        if (!presenting()) return 0;
+    }
     return flip(screen);
 }
 
@@ -66,7 +71,7 @@ SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
 
 void present_again() {
     frame_must_present();
-    if (SDL_Surface* screen = SDL_GetVideoSurface()) flip(screen);
+    if (SDL_Surface* screen = SDL_GetVideoSurface(); screen && presenting()) flip(screen);
 }
 
 // The page is the browser's to size: it has no fullscreen of its own to bring about.

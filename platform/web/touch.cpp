@@ -7,6 +7,9 @@
 
 namespace {
 unsigned held_buttons = 0;
+// Buttons touched since the last sample: a touch that ends before it is held
+// in it, once.
+unsigned touched_buttons = 0;
 uint8_t stick_x = stick_rest, stick_y = stick_rest;
 
 uint8_t stick_value(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
@@ -62,6 +65,7 @@ bool delayed_since_flip = false;
 // until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE void pellorix_set_touch(unsigned buttons, int lx, int ly) {
     if ((buttons & PSP_CTRL_START) && !(held_buttons & PSP_CTRL_START)) start.coming = true;
+    touched_buttons |= buttons & ~held_buttons;
     held_buttons = buttons;
     stick_x = stick_value(lx);
     stick_y = stick_value(ly);
@@ -87,7 +91,8 @@ PadState touch_state() {
         if (flipped_since_sample && !delayed_since_flip) start.coming = true;
     }
     flipped_since_sample = false;
-    unsigned buttons = held_buttons & ~unsigned(PSP_CTRL_START);
+    unsigned buttons = (held_buttons | touched_buttons) & ~unsigned(PSP_CTRL_START);
+    touched_buttons = 0;
     if (start_told(console_now_us())) buttons |= PSP_CTRL_START;
     PadState state;
     state.connected = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/presented_frame.h"
+#include "platform/host/shown_frames.h"
 
 #include "platform/host/fullscreen.h"
 #include "platform/windows/scaled_window.h"
@@ -78,12 +79,22 @@ void scale_into_window() {
 
 extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) { return frame ? frame : __real_SDL_GetVideoSurface(); }
 
-extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
+namespace {
+int flip(SDL_Surface* screen) {
     if (!screen || screen != __wrap_SDL_GetVideoSurface()) return __real_SDL_Flip(screen);
     if (!frame_to_present(screen)) return 0;
     if (!frame) return __real_SDL_Flip(screen);
     scale_into_window();
     return __real_SDL_Flip(window);
+}
+}  // namespace
+
+extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
+    if (screen && screen == __wrap_SDL_GetVideoSurface()) {
+        frame_shown(screen);
+        if (!presenting()) return 0;
+    }
+    return flip(screen);
 }
 
 // A new mode is a new window or a cleared one: its first frame is presented,
@@ -118,7 +129,7 @@ extern "C" SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, 
 
 void present_again() {
     frame_must_present();
-    if (SDL_Surface* screen = __wrap_SDL_GetVideoSurface()) __wrap_SDL_Flip(screen);
+    if (SDL_Surface* screen = __wrap_SDL_GetVideoSurface(); screen && presenting()) flip(screen);
 }
 
 // SDL 1.2 cannot switch a window on Windows to fullscreen and back: the mode

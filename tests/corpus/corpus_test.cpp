@@ -96,3 +96,22 @@ TEST(CorpusSize, EveryButtonOfThePlayIsPressed) {
 }
 
 }  // namespace
+
+namespace {
+// A recording of format 2, made before checks held the frames shown: it
+// still plays and verifies as it did, by the frame and random numbers at
+// each check.
+TEST(EarlierFormat, AFormatTwoRecordingStillVerifies) {
+    const std::string file = PELLORIX_SOURCE_DIR "/tests/corpus/format2_worlds.txt";
+    std::vector<ScriptStep> steps;
+    std::string message;
+    ASSERT_TRUE(load_controller_script(file, "", steps, message)) << message;
+    EXPECT_EQ(script_format(steps), 2);
+    Options options;
+    options.args = {"--verify", file};
+    options.timeout_seconds = 900;
+    ProgramRun run = run_pellorix(options);
+    EXPECT_EQ(run.status, 0) << run.terminal_out << run.terminal_err;
+    EXPECT_EQ(run.terminal_out.rfind(file + ": verified: all 41 checks matched", 0), 0u) << run.terminal_out;
+}
+}  // namespace

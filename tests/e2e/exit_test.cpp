@@ -91,3 +91,25 @@ TEST(Exit, AHangUpEndsTheGameAsTerminationDoes) {
         EXPECT_NE(verified.terminal_out.find("recording.txt: verified: "), std::string::npos) << verified.terminal_out;
     }
 }
+
+TEST(Exit, SigtermIsExitToTheSystemWhileTheSoundPlays) {
+    // SDL makes the signal a request to quit; the sound device is closed
+    // before the libraries' own clean-up, so its thread never calls into one
+    // already gone.
+    struct Case {
+        const char* where;
+        const char* script;
+        int after_ms;
+    };
+    const Case cases[] = {
+        {"the title menu", "100000 -\n", 2500},
+        {"a game", "1 -\n1 CROSS\n1 -\n1 CROSS\n100000 -\n", 4000},
+    };
+    for (const Case& c : cases)
+        for (int run = 0; run < 3; ++run) {
+            ProgramRun ended = run_pellorix({.script = c.script, .terminate_after_ms = c.after_ms});
+            EXPECT_EQ(ended.status, 0) << c.where << ": " << ended.terminal_err;
+            ASSERT_FALSE(ended.trace_lines().empty()) << c.where;
+            EXPECT_EQ(ended.trace_lines().back(), "sceKernelExitGame") << c.where;
+        }
+}

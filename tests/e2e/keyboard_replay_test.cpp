@@ -242,5 +242,49 @@ TEST_F(KeyboardReplay, AGamePlayedOnTheKeyboardReplaysHeadlessFrameForFrame) {
     }
 }
 
+// Taps shorter than a sample, sent through XTest in a real window: every
+// one reaches the game, held in one sample or more, each a press of its own.
+// START, held a long time, is in one sample only.
+TEST_F(KeyboardReplay, EveryTapIsSeenAndStartIsOnePressHoweverLong) {
+    WindowRun run(display(), {.env = {"PELLORIX_RECORD=recording.txt"}, .timeout_seconds = 120});
+    recording.path = run.path("recording.txt");
+    trace = run.path("trace.txt");
+    CloseWhenLeft closer{x, d};
+    ASSERT_TRUE(wait_for([&] { return screens() >= 1; }));
+    Window w = 0;
+    ASSERT_TRUE(wait_for([&] { return (w = x.find_window(d, "Pellorix")) != 0; }));
+    ASSERT_TRUE(x.focus(d, w));
+    ASSERT_TRUE(soon([&] { return recording.refresh() >= 2; }));
+
+    // On the title menu DOWN only lights Exit: taps of 0 to 20 ms, far apart.
+    const int taps_ms[] = {0, 0, 1, 2, 4, 6, 8, 10, 12, 14, 16, 20};
+    const size_t from = recording.refresh();
+    for (int ms : taps_ms) {
+        x.key(d, "Down", true);
+        if (ms) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        x.key(d, "Down", false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    // START by Space, held for half a second: one sample holds it.
+    const size_t before_start = recording.refresh();
+    x.key(d, "space", true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.key(d, "space", false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(soon([&] { return recording.refresh() > before_start + 30; }));
+
+    int presses = 0;
+    bool held = false;
+    for (size_t i = from; i < before_start; ++i) {
+        const bool down = recording.samples[i].Buttons & PSP_CTRL_DOWN;
+        presses += down && !held;
+        held = down;
+    }
+    EXPECT_EQ(presses, int(std::size(taps_ms))) << "every tap a press of its own";
+    const long starts = std::count_if(recording.samples.begin() + long(before_start), recording.samples.end(),
+                                      [](const SceCtrlData& s) { return s.Buttons & PSP_CTRL_START; });
+    EXPECT_EQ(starts, 1) << "a long press of START is one press";
+}
+
 }  // namespace
 #endif

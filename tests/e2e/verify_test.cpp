@@ -84,7 +84,7 @@ TEST(Verify, ARecordingNamesItsFormatAndVersionAndChecksEverySecondAndAtTheEnd) 
     const std::vector<std::string> lines = lines_of(recording);
     ASSERT_GT(lines.size(), 5u);
     EXPECT_EQ(lines[0].rfind("# ", 0), 0u);
-    EXPECT_EQ(lines[1], "format 2");
+    EXPECT_EQ(lines[1], "format " + std::to_string(recording_format));
     EXPECT_EQ(lines[2], "version " PELLORIX_VERSION);
     EXPECT_EQ(lines[3], "time " + std::to_string(fixed_time));
 
@@ -99,6 +99,7 @@ TEST(Verify, ARecordingNamesItsFormatAndVersionAndChecksEverySecondAndAtTheEnd) 
             EXPECT_EQ(step.count, samples);
             EXPECT_EQ(step.count, (checks + 1) * 60);
             EXPECT_TRUE(step.state.has_frame);
+            EXPECT_TRUE(step.state.has_shown);
             ++checks;
         }
     }
@@ -255,10 +256,12 @@ TEST(Verify, EveryDamageGetsItsWordAndStatus) {
 
     // A later format, refused before any of its lines.
     std::vector<std::string> future = lines;
-    future[1] = "format 3";
+    const std::string later = std::to_string(recording_format + 1), now = std::to_string(recording_format);
+    future[1] = "format " + later;
     future.insert(future.begin() + 2, "warp 9");
     cases.push_back({"future format", joined(future), 2,
-                     "given.txt is a recording of format 3, newer than this Pellorix plays (format 2)"});
+                     "given.txt is a recording of format " + later + ", newer than this Pellorix plays (format " +
+                         now + ")"});
     cases.push_back({"empty", "", 2, "given.txt is empty: no recording"});
     cases.push_back({"only comments", "# nothing\n\n", 2, "given.txt is empty: no recording"});
     cases.push_back({"no checks", game_script(), 2, "given.txt holds no checks to verify"});
@@ -284,7 +287,8 @@ TEST(Verify, ALaterFormatIsRefusedAndAnotherVersionPlaysWithOneLineSayingSo) {
     std::vector<std::string> lines = lines_of(recording);
 
     std::vector<std::string> future = lines;
-    future[1] = "format 3";
+    const std::string later = std::to_string(recording_format + 1), now = std::to_string(recording_format);
+    future[1] = "format " + later;
     for (const char* how : {"replay", "controller"}) {
         std::string sandbox = make_sandbox();
         write_file(sandbox + "/future.txt", joined(future));
@@ -295,8 +299,9 @@ TEST(Verify, ALaterFormatIsRefusedAndAnotherVersionPlaysWithOneLineSayingSo) {
             options.env = {"PELLORIX_CONTROLLER=future.txt"};
         ProgramRun run = run_in(sandbox, options);
         EXPECT_EQ(run.status, 2) << how;
-        EXPECT_TRUE(contains(run.terminal_err, "future.txt is a recording of format 3, newer than this Pellorix plays "
-                                               "(format 2): play it with a later version\n"))
+        EXPECT_TRUE(contains(run.terminal_err, "future.txt is a recording of format " + later +
+                                                   ", newer than this Pellorix plays (format " + now +
+                                                   "): play it with a later version\n"))
             << how << ": " << run.terminal_err;
         EXPECT_TRUE(run.trace_lines().empty()) << how << ": refused before anything started";
     }
@@ -386,4 +391,40 @@ TEST(Verify, ARecordingOfOneCheckSaysCheckInTheSingular) {
     ProgramRun run = verify(recording);
     EXPECT_EQ(run.status, 0) << run.terminal_err;
     EXPECT_EQ(run.terminal_out, "given.txt: verified: its 1 check matched, over 21 samples\n");
+}
+
+TEST(Verify, AFrameThatDiffersBetweenTwoChecksFailsAtTheCheckAfterIt) {
+    // Into a game, then the ship left alone; the other game fires one shot
+    // up a little after the check at 120, which flies off the screen well
+    // before the check at 180: the frames at every check are alike.
+    const std::string start = "time " + std::to_string(fixed_time) + "\n1 -\n1 CROSS\n1 -\n1 CROSS\n116 -\n";
+    const std::string still = make_recording(start + "180 -\n1 SELECT\n");
+    const std::string fired = make_recording(start + "5 -\n1 TRIANGLE\n174 -\n1 SELECT\n");
+    // The fired game's samples under the still game's checks.
+    std::vector<std::string> checks, samples, edited;
+    for (const std::string& line : lines_of(still))
+        if (line.rfind("check ", 0) == 0 || line.rfind("end ", 0) == 0) checks.push_back(line);
+    long counted = 0;
+    size_t next_check = 0;
+    for (const std::string& line : lines_of(fired)) {
+        if (line.rfind("check ", 0) == 0 || line.rfind("end ", 0) == 0) {
+            ASSERT_LT(next_check, checks.size());
+            edited.push_back(checks[next_check++]);
+            continue;
+        }
+        edited.push_back(line);
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
+            counted += std::stol(line);
+    }
+    ASSERT_EQ(next_check, checks.size()) << "both games have their checks at the same samples";
+    ASSERT_EQ(counted, 301);
+
+    ProgramRun run = verify(joined(edited));
+    EXPECT_EQ(run.status, 1) << run.terminal_out << run.terminal_err;
+    EXPECT_TRUE(contains(run.terminal_out, "given.txt: diverged at sample 180 (check 3 of 6): a frame shown since "
+                                           "the check before differs"))
+        << run.terminal_out;
+    EXPECT_FALSE(contains(run.terminal_out, "the frame differs")) << "the frame at the check is the same";
+    EXPECT_FALSE(contains(run.terminal_out, "random")) << run.terminal_out;
+    EXPECT_EQ(verify(still).status, 0);
 }

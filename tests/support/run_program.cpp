@@ -241,9 +241,15 @@ ProgramRun run_in(const std::string& sandbox, const Options& options) {
     }
     int wstatus = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+    auto terminate_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.terminate_after_ms);
+    bool terminated = options.terminate_after_ms <= 0;
     for (;;) {
         pid_t done = waitpid(pid, &wstatus, WNOHANG);
         if (done == pid) break;
+        if (!terminated && std::chrono::steady_clock::now() >= terminate_at) {
+            kill(pid, SIGTERM);
+            terminated = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &wstatus, 0);

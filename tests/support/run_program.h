@@ -18,6 +18,7 @@ struct Options {
     std::string program;            // the program to run ("" = the sandbox's copy)
     bool as_nobody = false;         // run as the user nobody (when the test runs as root)
     long file_size_limit = 0;       // bytes a file may grow to (0: no limit); a write past it fails
+    int terminate_after_ms = 0;     // sends SIGTERM this long after the start (0: never)
     int timeout_seconds = 60;
 };
 

@@ -65,10 +65,13 @@ TEST(RecordingFormat, TheFormatLineComesFirstAndALaterFormatIsRefusedBeforeItsOt
     EXPECT_EQ(late.newer_format, 0);
 
     // Lines this version can't read follow: the format is what is told.
-    ScriptError future = parse_bad("# made later\nformat 3\nteleport 4 5\n");
+    const std::string later = std::to_string(recording_format + 1);
+    ScriptError future = parse_bad("# made later\nformat " + later + "\nteleport 4 5\n");
     EXPECT_EQ(future.line, 2);
-    EXPECT_EQ(future.newer_format, 3);
-    EXPECT_NE(future.reason.find("recording format 3 is newer than this Pellorix plays (2)"), std::string::npos)
+    EXPECT_EQ(future.newer_format, recording_format + 1);
+    EXPECT_NE(future.reason.find("recording format " + later + " is newer than this Pellorix plays (" +
+                                 std::to_string(recording_format) + ")"),
+              std::string::npos)
         << future.reason;
 
     for (const char* bad : {"format", "format 0", "format two", "format 2 3"}) {
@@ -152,6 +155,34 @@ TEST(RecordingFormat, ACheckLineReadsBackAsWritten) {
     EXPECT_EQ(steps[1].state.rand, state.rand);
     EXPECT_FALSE(steps[3].state.has_frame);
     EXPECT_EQ(steps[3].state.rand, none.rand);
+    EXPECT_FALSE(steps[1].state.has_shown) << "format 1 and 2 checks hold no frames shown";
+}
+
+TEST(RecordingFormat, FromFormatThreeEveryCheckHoldsTheFramesShownAndEarlierOnesNone) {
+    StateCheck state;
+    state.has_frame = true;
+    state.frame = 0x0123456789abcdefull;
+    state.rand = 0x42;
+    state.has_shown = true;
+    state.shown = 0xfedcba9876543210ull;
+    const std::string check = check_text("check", 60, state);
+    EXPECT_EQ(check, "check 60 frame 0123456789abcdef rand 0000000000000042 shown fedcba9876543210");
+    const std::string format3 = "format 3\ntime 1\n60 -\n";
+    auto steps = parse_ok(format3 + check + "\n");
+    EXPECT_TRUE(steps.back().state.has_shown);
+    EXPECT_EQ(steps.back().state.shown, state.shown);
+
+    // A check of the other format's shape is refused, naming what it takes.
+    const std::string format2_check = "check 60 frame 0123456789abcdef rand 0000000000000042";
+    ScriptError missing = parse_bad(format3 + format2_check + "\n");
+    EXPECT_EQ(missing.line, 4);
+    EXPECT_NE(missing.reason.find("shown DIGEST"), std::string::npos) << missing.reason;
+    ScriptError extra = parse_bad("format 2\ntime 1\n60 -\n" + check + "\n");
+    EXPECT_EQ(extra.line, 4);
+    for (const char* bad : {" shown", " shown 0123", " frames fedcba9876543210", " shown fedcba9876543210 more"}) {
+        ScriptError error = parse_bad(format3 + format2_check + bad + "\n");
+        EXPECT_EQ(error.line, 4) << bad;
+    }
 }
 
 TEST(RecordingFormat, ThePlayerHandsChecksOverAndPassesTheRestLikeTheTime) {
