@@ -14,7 +14,7 @@ console_entry_points=(
     platform/host/command_line.h platform/host/edition.h platform/host/frame_capture.h
     platform/host/fullscreen.h platform/host/game_folder.h
     platform/host/gamepad.h platform/host/keyboard.h platform/host/keymap.h
-    platform/host/presentation.h platform/host/window.h
+    platform/host/presentation.h platform/host/shown_frames.h platform/host/window.h
     platform/seams/controller_script.h platform/seams/fixed_time.h
     platform/seams/recording.h platform/seams/seams_start.h platform/seams/trace.h
     platform/seams/verification.h

@@ -16,8 +16,9 @@ if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2
 else
     files=$(find . -type f ! -path './build*' ! -path './.git/*' ! -path './data/*' | sed 's|^\./||')
 fi
-# The corpus's recordings name the version that made them, which is not this one's to follow.
-mapfile -t checked < <(grep -vE '(^|/)CMakeLists\.txt$|^tests/recordings/.*\.txt$' <<<"$files")
+# Recordings kept as tests (the corpus, an earlier format's) name the version
+# that made them, which is not this one's to follow.
+mapfile -t checked < <(grep -vE '(^|/)CMakeLists\.txt$|^tests/(recordings|corpus)/.*\.txt$' <<<"$files")
 found=$(grep -nIE "$pattern" "${checked[@]}" /dev/null || true)
 # CMakeLists.txt files other than the top one may not write it either.
 mapfile -t lists < <(grep -E '.+/CMakeLists\.txt$' <<<"$files")

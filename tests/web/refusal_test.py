@@ -27,7 +27,7 @@ CASES = [
     ("favicon.png", "not a recording", False),
     ("notes.txt", "not a recording the game can play (line 1", True),
     ("huge.txt", "larger than any recording", False),
-    ("future.txt", "future.txt is a recording of format 3, newer than this page plays (format 2)", True),
+    ("future.txt", "future.txt is a recording of format 4, newer than this page plays (format 3)", True),
     # A recording is data: a controller script's snap in it is refused, never run.
     ("snap.txt", "not a recording the game can play (line 5: snap is a controller script's line", True),
 ]
@@ -58,9 +58,9 @@ def main():
             f.write("1 -\n" * HUGE_LINES)
         # A recording a later version made, with lines this one can't read.
         with open(os.path.join(served, "future.txt"), "w") as f:
-            f.write("# Pellorix recording\nformat 3\nversion 9.0\nwarp 9\n30 -\n")
+            f.write("# Pellorix recording\nformat 4\nversion 9.0\nwarp 9\n30 -\n")
         with open(os.path.join(served, "snap.txt"), "w") as f:
-            f.write("# Pellorix recording\nformat 2\nversion 0.1\ntime 1\nsnap /screenshot.1.png\n30 -\n")
+            f.write("# Pellorix recording\nformat 3\nversion 9.0\ntime 1\nsnap /screenshot.1.png\n30 -\n")
         server = serve(served)
         base = f"http://127.0.0.1:{server.server_address[1]}/"
         browser, port = bt.start_chromium(os.path.join(work, "profile"))
