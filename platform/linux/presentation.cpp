@@ -4,6 +4,7 @@
 
 #include "platform/host/fullscreen.h"
 #include "platform/host/presented_frame.h"
+#include "platform/host/video_surface.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 SDL_Surface* refused = nullptr;
 unsigned refused_at_ask = 0;
 }  // namespace
+
+extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) { return set_mode_surface(__real_SDL_GetVideoSurface()); }
 
 extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
     if (!screen || screen != SDL_GetVideoSurface()) return __real_SDL_Flip(screen);

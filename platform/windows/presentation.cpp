@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/presented_frame.h"
+#include "platform/host/video_surface.h"
 
 #include "platform/host/fullscreen.h"
 #include "platform/windows/scaled_window.h"
@@ -76,7 +77,9 @@ void scale_into_window() {
 }
 }  // namespace
 
-extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) { return frame ? frame : __real_SDL_GetVideoSurface(); }
+extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) {
+    return frame ? frame : set_mode_surface(__real_SDL_GetVideoSurface());
+}
 
 extern "C" int __wrap_SDL_Flip(SDL_Surface* screen) {
     if (!screen || screen != __wrap_SDL_GetVideoSurface()) return __real_SDL_Flip(screen);
