@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Everything the build runs, named: Debian's minimal system has none of it,
-# and --no-install-recommends would leave out cmake's make and gcc's libc6-dev.
+# and --no-install-recommends would leave out cmake's make.
 packages=(libsdl1.2-compat-dev libsdl-mixer1.2-dev libsdl-image1.2-dev libpng-dev
           cmake make pkg-config gcc g++ libc6-dev "$@")
 # The one package older systems lack: its absence is said on its own.
