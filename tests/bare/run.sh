@@ -72,6 +72,8 @@ fresh_root() {
     # apt keeps what it downloads (minbase's apt may be told otherwise).
     echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$dir/etc/apt/apt.conf.d/10keep-downloads"
     rm -f "$dir/etc/apt/apt.conf.d/docker-clean"
+    # A root thrown away after the step need not be safe from a power cut.
+    echo force-unsafe-io >"$dir/etc/dpkg/dpkg.cfg.d/unsafe-io"
 }
 # COMMAND in root NAME as root, with a clean environment and no display.
 in_root() {
