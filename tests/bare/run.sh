@@ -26,6 +26,8 @@ mkdir -p "$work" "$roots"
 jobs=$(nproc)
 version=$(tools/version.sh)
 deb=pellorix_${version}_$(dpkg --print-architecture).deb
+# Where root's clone goes: not under /root, which the tests run as nobody can't reach.
+root_checkout=/srv/pellorix
 # A root older than this is made again, as a fresh install would be today's.
 base_days=7
 
@@ -90,18 +92,18 @@ clone() {
 # The README's ./play.sh in root NAME, as USER (root, or a user with sudo):
 # it installs, builds and plays the demo headless. Its first run is timed.
 play_in() {
-    local name=$1 user=$2 home=/root out=$work/$1.play.txt s
-    [ "$user" = root ] || home=/home/$user
-    clone "$name" "$home/pellorix" || return 1
-    [ "$user" = root ] || chroot "$roots/$name" chown -R "$user:" "$home/pellorix"
+    local name=$1 user=$2 home=/root dir=$root_checkout out=$work/$1.play.txt s
+    [ "$user" = root ] || { home=/home/$user; dir=$home/pellorix; }
+    clone "$name" "$dir" || return 1
+    [ "$user" = root ] || chroot "$roots/$name" chown -R "$user:" "$dir"
     local start=$SECONDS
     if [ "$user" = root ]; then
-        in_root "$name" /bin/bash -c "cd $home/pellorix && ./play.sh" >"$out" 2>&1
+        in_root "$name" /bin/bash -c "cd $dir && ./play.sh" >"$out" 2>&1
     else
         local ids
         ids=$(in_root "$name" id -u "$user"):$(in_root "$name" id -g "$user")
         chroot --userspec="$ids" "$roots/$name" /usr/bin/env -i PATH=/usr/bin:/bin HOME="$home" \
-            USER="$user" LANG=C.UTF-8 /bin/bash -c "cd $home/pellorix && ./play.sh" >"$out" 2>&1
+            USER="$user" LANG=C.UTF-8 /bin/bash -c "cd $dir && ./play.sh" >"$out" 2>&1
     fi
     s=$?
     echo "  ./play.sh's first run: $((SECONDS - start)) s, installs included"
@@ -113,7 +115,7 @@ play_in() {
     grep -q "^The demo took [0-9]* screenshots:$" "$out" ||
         { echo "  the demo took no screenshot:"; tail -n 20 "$out" | sed 's/^/    /'; return 1; }
     # The game alone was built: no test program, no test library.
-    [ ! -e "$roots/$name$home/pellorix/build/tests" ] || { echo "  ./play.sh built the tests"; return 1; }
+    [ ! -e "$roots/$name$dir/build/tests" ] || { echo "  ./play.sh built the tests"; return 1; }
     in_root "$name" dpkg-query -W libgtest-dev >/dev/null 2>&1 && { echo "  ./play.sh installed libgtest-dev"; return 1; }
     return 0
 }
@@ -121,7 +123,7 @@ play_in() {
 # test.sh's first suite in root NAME: its packages, the test build (with no
 # compiler warning) and ctest -LE long, in the clone ./play.sh made.
 native_suites_in() {
-    local name=$1 dir=/root/pellorix out=$work/$1.native.txt s
+    local name=$1 dir=$root_checkout out=$work/$1.native.txt s
     in_root "$name" /bin/bash -c "cd $dir && PELLORIX_NATIVE_ONLY=true CI=true ./test.sh" >"$out" 2>&1
     s=$?
     [ "$s" -eq 0 ] || { echo "  status $s:"; grep -A40 "^The following tests FAILED\|^pellorix: \|^=== summary" "$out" |
@@ -134,7 +136,7 @@ native_suites_in() {
 
 # ./package.sh in root NAME: a .deb that lintian passes with no warning.
 package_in() {
-    local name=$1 dir=/root/pellorix out=$work/$1.package.txt s
+    local name=$1 dir=$root_checkout out=$work/$1.package.txt s
     in_root "$name" /bin/bash -c "cd $dir && ./package.sh" >"$out" 2>&1
     s=$?
     [ "$s" -eq 0 ] || { echo "  status $s:"; tail -n 30 "$out" | sed 's/^/    /'; return 1; }
@@ -169,8 +171,8 @@ installs_and_starts() {
 too_old_in() {
     local name=$1 out s
     local sentence="pellorix: building Pellorix needs Debian 12 or later, for sdl12-compat (libsdl1.2-compat-dev), which this system's packages lack; the portable tarball (see README.md) plays here instead."
-    clone "$name" /root/pellorix || return 1
-    out=$(in_root "$name" /bin/bash -c "cd /root/pellorix && ./play.sh" 2>&1)
+    clone "$name" "$root_checkout" || return 1
+    out=$(in_root "$name" /bin/bash -c "cd $root_checkout && ./play.sh" 2>&1)
     s=$?
     [ "$s" -eq 1 ] || { echo "  status $s, 1 expected:"; tail -n 10 <<<"$out" | sed 's/^/    /'; return 1; }
     grep -qxF "$sentence" <<<"$out" || { echo "  it said:"; sed 's/^/    /' <<<"$out"; return 1; }
