@@ -12,7 +12,7 @@ if [[ ${1:-} == --build-dir ]]; then
     build=${2:?--build-dir needs a folder}
     shift 2
 fi
-tools/install_deps.sh libbenchmark-dev xvfb
+tools/install_deps.sh libgtest-dev libbenchmark-dev xvfb
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$build_jobs" --target pellorix pellorix_bench flip_times window_floor
 exec "$build"/bench/pellorix_bench "$@"

@@ -15,11 +15,11 @@ if [ "$arch" != "$native" ] && [ "$arch" != arm64 ]; then
 fi
 source tools/ship.sh
 source tools/jobs.sh
-tools/install_deps.sh dpkg-dev lintian desktop-file-utils appstream
+tools/install_deps.sh dpkg-dev file lintian desktop-file-utils appstream
 version=$(tools/version.sh)
 deb=build/pellorix_${version}_$arch.deb
 if [ "$arch" = "$native" ]; then
-    tools/build.sh
+    tools/build.sh game
     (cd build && cpack -G DEB >/dev/null)
 else
     tools/install_deps.sh mmdebstrap
@@ -52,7 +52,7 @@ fi
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-lintian --fail-on error "$deb"
+lintian --fail-on error,warning "$deb"
 desktop-file-validate "$root"/usr/share/applications/pellorix.desktop
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null
 echo "Built $deb: lintian, desktop-file-validate and appstreamcli validate pass."

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and plays Pellorix. With no display, it plays
-# a demo by itself, headless, and lists the screenshots the demo took.
+# a demo by itself, headless, and lists the screenshots the demo took. Only the
+# game is built: the tests are ./test.sh's.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install_deps.sh
-tools/build.sh
+tools/build.sh game
 
 headless=false
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

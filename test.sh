@@ -11,11 +11,18 @@ cd "$(dirname "$0")"
 
 # suite, skip, and the summary said when the run ends.
 source tools/suites.sh
+plan "unit and end-to-end tests" "the docs held to the source" "the same under the sanitizers" "the web edition in a browser" \
+    "the Windows edition under Wine" "the portable tarball in bare Debian roots" "the aarch64 tarball under qemu" \
+    "the README's commands in bare Debian 11, 12 and 13 roots"
+# PELLORIX_NATIVE_ONLY=true: the first suite alone, as a bare root runs it (tests/bare/run.sh).
+native_only=${PELLORIX_NATIVE_ONLY:-false}
+$native_only && planned=("unit and end-to-end tests")
 
-tools/install_deps.sh xvfb x11-apps libx11-dev libxtst6 openbox dpkg-dev lintian desktop-file-utils appstream \
+tools/install_deps.sh libgtest-dev xvfb x11-apps libx11-dev libxtst6 openbox dpkg-dev file lintian desktop-file-utils appstream \
     clang libclang-rt-dev vorbis-tools shellcheck
 tools/build.sh
 suite "unit and end-to-end tests" ctest --test-dir build --output-on-failure -j"$(nproc)" -LE "long|docs"
+$native_only && exit "$status"
 # The docs against the source: tables of controls, departures' files, versions.
 suite "the docs held to the source" ctest --test-dir build --output-on-failure -L docs
 
@@ -53,5 +60,12 @@ if tools/install_deps.sh qemu-user-static mmdebstrap patchelf binutils binutils-
     suite "the aarch64 tarball under qemu" tests/portable/aarch64.sh
 else
     skip "the aarch64 tarball under qemu" "qemu-user-static, mmdebstrap or Xvfb could not be installed"
+fi
+# The README's ./play.sh, test.sh's first suite and ./package.sh in bare Debian
+# 13 and 12 roots, cloned from HEAD; ./play.sh's sentence in a bare Debian 11.
+if tools/install_deps.sh mmdebstrap git dpkg-dev; then
+    suite "the README's commands in bare Debian 11, 12 and 13 roots" tests/bare/run.sh
+else
+    skip "the README's commands in bare Debian 11, 12 and 13 roots" "mmdebstrap could not be installed"
 fi
 exit "$status"

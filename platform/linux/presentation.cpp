@@ -5,6 +5,7 @@
 #include "platform/host/fullscreen.h"
 #include "platform/host/presented_frame.h"
 #include "platform/host/shown_frames.h"
+#include "platform/host/video_surface.h"
 #include "platform/wraps/wraps.h"
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 SDL_Surface* refused = nullptr;
 unsigned refused_at_ask = 0;
 }  // namespace
+
+extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) { return set_mode_surface(__real_SDL_GetVideoSurface()); }
 
 namespace {
 int flip(SDL_Surface* screen) {

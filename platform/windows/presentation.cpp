@@ -7,6 +7,7 @@
 
 #include "platform/host/presented_frame.h"
 #include "platform/host/shown_frames.h"
+#include "platform/host/video_surface.h"
 
 #include "platform/host/fullscreen.h"
 #include "platform/windows/scaled_window.h"
@@ -77,7 +78,9 @@ void scale_into_window() {
 }
 }  // namespace
 
-extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) { return frame ? frame : __real_SDL_GetVideoSurface(); }
+extern "C" SDL_Surface* __wrap_SDL_GetVideoSurface(void) {
+    return frame ? frame : set_mode_surface(__real_SDL_GetVideoSurface());
+}
 
 namespace {
 int flip(SDL_Surface* screen) {

@@ -2,6 +2,7 @@
 set(edition_wraps
   time                            # a script's or a recording's fixed time
   rand srand                      # the one generator of every edition
+  SDL_GetVideoSurface             # none while no mode is set, whatever the SDL
   SDL_Flip SDL_SetVideoMode       # no present of an unchanged frame; a new mode starts black
   SDL_UpperBlit SDL_FillRect      # the screens' blits and fills in their own layout
   IMG_Load Mix_LoadMUS Mix_LoadWAV_RW SDL_RWFromFile  # a file that can't be loaded is said

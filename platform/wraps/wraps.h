@@ -60,7 +60,8 @@ srand_call __wrap_srand, __real_srand;
 // starts black (each edition's presentation.cpp).
 flip_call __wrap_SDL_Flip, __real_SDL_Flip;
 set_video_mode_call __wrap_SDL_SetVideoMode, __real_SDL_SetVideoMode;
-// The frame the screens draw into, when the Windows edition scales it.
+// The frame the screens draw into, when the Windows edition scales it; on the
+// desktop, none while no mode is set (platform/host/video_surface.h).
 get_video_surface_call __wrap_SDL_GetVideoSurface, __real_SDL_GetVideoSurface;
 // The screens' blits and fills (platform/linux/blit.cpp, platform/web/blit.cpp).
 upper_blit_call __wrap_SDL_UpperBlit, __real_SDL_UpperBlit;

@@ -284,7 +284,10 @@ TEST(ManualPage, NamesEveryEnvironmentVariableOfHelpInItsEnvironment) {
 
 TEST(ManualPage, ItsTitleNamesTheProgramsVersion) {
     const std::string page = read_file(std::string(PELLORIX_BUILD_DIR) + "/desktop/pellorix.6");
-    const std::string title = page.substr(0, page.find('\n'));
+    // Its first line asks man for tbl, which the controls' table needs.
+    const size_t first_end = page.find('\n');
+    EXPECT_EQ(page.substr(0, first_end), "'\\\" t");
+    const std::string title = page.substr(first_end + 1, page.find('\n', first_end + 1) - first_end - 1);
     EXPECT_EQ(title.rfind(".TH PELLORIX 6 ", 0), 0u) << title;
     EXPECT_NE(title.find("\"Pellorix " PELLORIX_VERSION "\""), std::string::npos) << title;
 }

@@ -115,17 +115,25 @@ TEST_F(Package, ItsFieldsAndTheDependenciesDpkgShlibdepsFound) {
     std::string arch = run_shell("dpkg --print-architecture").output;
     EXPECT_EQ(field("Architecture") + "\n", arch);
     std::string depends = field("Depends");
-    // The packages of the libraries the program links, each with the least version its symbols need.
-    for (const char* package :
-         {"libc6 (>= ", "libsdl1.2debian (>= ", "libsdl-mixer1.2 (>= ", "libsdl-image1.2 (>= ", "libpng16-16 (>= "})
-        EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
+    // The packages of the libraries the program links, each with the least
+    // version its symbols need; under the names of Debian 12, or Debian 13's
+    // for the 64-bit time_t rebuilds (t64).
+    const std::vector<std::vector<std::string>> packages = {
+        {"libc6"}, {"libsdl1.2debian"}, {"libsdl-mixer1.2"}, {"libsdl-image1.2"}, {"libpng16-16", "libpng16-16t64"}};
+    for (const auto& names : packages) {
+        bool found = false;
+        for (const std::string& name : names) found = found || depends.find(name + " (>= ") != std::string::npos;
+        EXPECT_TRUE(found) << names.front() << " not in " << depends;
+    }
 }
 
-TEST_F(Package, LintianFindsNoError) {
-    Command lintian = run_shell("lintian --fail-on error " + shell_quoted(deb_path()));
+TEST_F(Package, LintianFindsNoErrorOrWarning) {
+    Command lintian = run_shell("lintian --fail-on error,warning " + shell_quoted(deb_path()));
     EXPECT_EQ(lintian.status, 0) << lintian.output;
-    EXPECT_EQ(lintian.output.find("\nE: "), std::string::npos) << lintian.output;
-    EXPECT_NE(lintian.output.rfind("E: ", 0), 0u) << lintian.output;
+    for (const char* tag : {"E: ", "W: "}) {
+        EXPECT_EQ(lintian.output.find(std::string("\n") + tag), std::string::npos) << lintian.output;
+        EXPECT_NE(lintian.output.rfind(tag, 0), 0u) << lintian.output;
+    }
 }
 
 TEST_F(Package, TheMenuEntryAndTheAppStreamFileValidate) {

@@ -75,7 +75,8 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)
 int pthread_setname_np(pthread_t thread, const char* name) {
     static setname_fn real_setname;
     if (!real_setname) real_setname = (setname_fn)dlsym(RTLD_NEXT, "pthread_setname_np");
-    if (name && strcmp(name, "user_main") == 0)
+    // name is declared never null; the real one reads it just the same.
+    if (strcmp(name, "user_main") == 0)
         for (int i = 0; i < stack_count; ++i)
             if (pthread_equal(stacks[i].thread, thread)) stacks[i].user_main = 1;
     return real_setname(thread, name);

@@ -1,7 +1,7 @@
 # What the shell suites of the other editions share (tests/portable/run.sh
-# and aarch64.sh, tests/windows/run.sh): the tally of their checks, the mounts
-# let go at the end, the Linux build's own whole game and files compared with
-# it, and an X display of their own. Sourced from the source root once $linux
+# and aarch64.sh, tests/windows/run.sh, tests/bare/run.sh): the tally of their
+# checks, the mounts let go at the end, the Linux build's own whole game and
+# files compared with it, and an X display of their own. Sourced from the source root once $linux
 # (the Linux program) and $work (the suite's folder) are set.
 
 passed=0
@@ -20,14 +20,28 @@ summary() {
 # every one is let go when the suite ends.
 mounted=()
 unmount_all() {
-    local m
-    for m in "${mounted[@]}"; do umount "$m" 2>/dev/null; done
+    local i
+    # The last mounted first: /dev/pts before the /dev it lies in.
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}" 2>/dev/null; done
+    mounted=()
 }
 trap unmount_all EXIT
 mount_proc() {
     mkdir -p "$1/proc"
     mountpoint -q "$1/proc" || mount -t proc proc "$1/proc" || return 1
     mounted+=("$1/proc")
+}
+# What a system's own programs need besides: /proc, the host's /dev, a
+# /dev/pts and a /dev/shm of the root's own. Usage: mount_system DIR
+mount_system() {
+    mount_proc "$1" || return 1
+    mkdir -p "$1/dev"
+    mountpoint -q "$1/dev" || mount --bind /dev "$1/dev" || return 1
+    mounted+=("$1/dev")
+    mountpoint -q "$1/dev/pts" || mount -t devpts -o newinstance,ptmxmode=0666 devpts "$1/dev/pts" || return 1
+    mounted+=("$1/dev/pts")
+    mountpoint -q "$1/dev/shm" || mount -t tmpfs tmpfs "$1/dev/shm" || return 1
+    mounted+=("$1/dev/shm")
 }
 
 # A fresh copy of the Linux program in $work/NAME, writing beside itself.

@@ -34,7 +34,23 @@ check "a suite that fails" "" "suite good true; suite bad false; suite after tru
     "passed:  good" "FAILED:  bad" "passed:  after"
 check "a run that stops" "" "suite good true; false" 1 \
     "passed:  good" "FAILED:  the run stopped before its end (status 1)"
+check "a run stopped by a failed build names the suites that never ran" "" \
+    "plan one two three; suite one true; false; suite two true" 1 \
+    "passed:  one" "FAILED:  the run stopped before its end (status 1)" "not run: two" "not run: three"
+check "a run stopped after a failed suite names those that never ran" "" \
+    "plan one two; suite one false; false" 1 "FAILED:  one" "not run: two"
+check "a run stopped by a signal names those that never ran" "" \
+    "plan one two; suite one true; kill -TERM \$\$; suite two true" 143 "passed:  one" "not run: two"
+check "a skipped suite ran, as far as the plan goes" "" \
+    "plan one two; suite one true; skip two 'no browser'" 0 "passed:  one" "skipped: two: no browser"
 check "CI=false is a developer's machine" false "skip web 'no browser'" 0 "skipped: web: no browser"
+
+# A run that got to its end names nothing as not run.
+out=$(bash -c "set -euo pipefail; source '$suites'; plan one; suite one true" 2>&1)
+if grep -q "not run" <<<"$out"; then
+    echo "FAILED: a whole run said a suite never ran:"$'\n'"$out"
+    failures=$((failures + 1))
+fi
 
 [ "$failures" -eq 0 ] && echo "every run ends as it should"
 exit $((failures > 0))

@@ -1,11 +1,12 @@
 // The console layer's own blits and fills leave exactly the pixels, the
-// written-back rectangle and the result SDL's would, for every way the
+// written-back rectangle and the result SDL 1.2's would, for every way the
 // screens blit and fill in the screen's layout.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,10 +109,19 @@ TEST_F(Blits, DrawTheSameAsSDLOpaqueKeyedAndHiddenAtEveryEdge) {
             Drawn ours = drawn_by(SDL_UpperBlit, picture, from, p.at, p.no_place, screen);
             Drawn sdls = drawn_by(__real_SDL_UpperBlit, picture, from, p.at, p.no_place, screen);
             EXPECT_EQ(ours.result, sdls.result);
-            EXPECT_EQ(ours.at.x, sdls.at.x);
-            EXPECT_EQ(ours.at.y, sdls.at.y);
             EXPECT_EQ(ours.at.w, sdls.at.w);
             EXPECT_EQ(ours.at.h, sdls.at.h);
+            if (sdls.at.w > 0 && sdls.at.h > 0) {
+                EXPECT_EQ(ours.at.x, sdls.at.x);
+                EXPECT_EQ(ours.at.y, sdls.at.y);
+            } else {
+                // Nothing drawn: where the empty place lies differs between
+                // sdl12-compat's versions. The screens keep it as a thing's
+                // place, so it is SDL 1.2's, moved to the screen's left and
+                // top edges from beyond them.
+                EXPECT_EQ(ours.at.x, std::max<int>(p.at.x, 0));
+                EXPECT_EQ(ours.at.y, std::max<int>(p.at.y, 0));
+            }
             EXPECT_TRUE(ours.pixels == sdls.pixels) << "pixels unlike SDL's";
         }
         SDL_FreeSurface(picture);
