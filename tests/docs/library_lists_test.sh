@@ -32,6 +32,7 @@ def same(what, listed, source, where):
 
 dev = set(re.findall(r"\b(lib[a-z0-9.+-]+-dev)\b", re.search(r"^packages=\((.*?)\)", read("tools/install_deps.sh"), re.S | re.M).group(1)))
 dev.discard("libgtest-dev")  # the tests', which the package does not build
+dev.discard("libc6-dev")  # the compiler's own, which the cross toolchain brings
 arm = set(re.findall(r"\b(lib[a-z0-9.+-]+-dev):arm64", read("package.sh")))
 if dev != arm:
     wrong.append(f"package.sh's arm64 root has {sorted(arm)}; tools/install_deps.sh builds with {sorted(dev)}")
