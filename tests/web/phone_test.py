@@ -18,7 +18,7 @@ ways; the menus, equal to the desktop's snaps; the stick in four directions; eac
 face button firing its way; the stick and a fire button at once; START pausing;
 14 screenshots said over the picture, listed the newest first, the page never
 wider than the screen; with the CPU slowed 4x, taps on START of 0.1 to 1 s each
-one press, while Space keeps the console's rule; SELECT held to end, the end said
+one press, and Space held as long; SELECT held to end, the end said
 at once; then the controls dimmed and deaf until Play again), with a clean
 console; then, with the server gone and the network off, the page starts again
 from its service worker.
@@ -488,8 +488,8 @@ class Pause:
 def start_by_touch(game, pause):
     """START by touch is one press, however long the finger stays: with the CPU
     slowed 4x, a tap of each length pauses a running game, which stays paused,
-    and the next resumes it, which does not pause again. Keys keep the console's
-    rule: Space held through the pause's resume pauses again at once."""
+    and the next resumes it, which does not pause again. Keys are one press too:
+    Space held through the pause's resume does not pause again."""
     tools, page = game.tools, game.page
     tools.call("Emulation.setCPUThrottlingRate", rate=4)
     try:
@@ -515,14 +515,14 @@ def start_by_touch(game, pause):
                   f" running (CPU slowed 4x; before: {before}, after the first: {paused}, after the second: {resumed})")
 
         # Keys: a tap pauses; held for 0.35 s it resumes the pause, and the
-        # game's next pass, a tenth of a second on, sees START held and
-        # pauses again, as the console did.
+        # game's next pass, a tenth of a second on, no longer sees START: the
+        # console's pass would have paused again.
         page.key("START", True)
         time.sleep(0.1)
         page.key("START", False)
         time.sleep(0.7)
         paused = pause.state(page)
-        # Frames put on the canvas: the game's resumed, the pause's again.
+        # Frames put on the canvas: the game's, resumed.
         tools.evaluate("(() => { const P = CanvasRenderingContext2D.prototype, put = P.putImageData;"
                        " window.__puts = 0; P.putImageData = function (...a) { ++__puts; return put.apply(this, a); };"
                        " return true; })()")
@@ -532,12 +532,16 @@ def start_by_touch(game, pause):
         time.sleep(0.7)
         again = pause.state(page)
         puts = tools.evaluate("__puts")
-        check(paused == "paused" and again == "paused" and puts >= 2,
-              f"Space keeps the console's rule: held 0.35 s in the pause it resumes, and the next pass pauses again"
-              f" (paused {paused}, then {again}, {puts} frames shown between)")
+        check(paused == "paused" and again == "running" and puts >= 1,
+              f"Space is one press: held 0.35 s in the pause it resumes, and the game stays running"
+              f" (paused {paused}, then {again}, {puts} frames shown)")
+        hold(0.1)
+        time.sleep(0.7)
+        paused = pause.state(page)
         hold(0.1)
         time.sleep(0.3)
-        check(pause.state(page) == "running", "a tap on START resumes the game the key left paused")
+        check(paused == "paused" and pause.state(page) == "running",
+              "after the key, a tap on START pauses and the next resumes")
     finally:
         tools.call("Emulation.setCPUThrottlingRate", rate=1)
 
