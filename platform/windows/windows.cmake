@@ -53,11 +53,14 @@ pellorix_game(ROOM platform/windows STAND_INS ${windows_stand_ins} WRAPS windows
   PROPERTIES OUTPUT_NAME Pellorix)
 
 # What the loader makes of a picture, for tests/windows/run.sh to compare with SDL_image's.
+# The loader refuses a picture too large by file_check's rule, which needs the POSIX gaps filled.
 add_executable(picture_dump EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/windows/picture_dump.cpp
-  ${CMAKE_SOURCE_DIR}/platform/sdl_image/image_load.cpp)
-target_include_directories(picture_dump PRIVATE ${CMAKE_SOURCE_DIR}/platform/sdl_image/include
+  ${CMAKE_SOURCE_DIR}/platform/sdl_image/image_load.cpp ${CMAKE_SOURCE_DIR}/platform/host/file_check.cpp
+  ${CMAKE_SOURCE_DIR}/platform/windows/posix.cpp)
+target_include_directories(picture_dump PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/sdl_image/include
   ${windows_deps}/include/SDL ${windows_deps}/include)
-target_compile_definitions(picture_dump PRIVATE _SDL_main_h)
+target_compile_definitions(picture_dump PRIVATE _SDL_main_h O_CLOEXEC=_O_NOINHERIT)
+target_compile_options(picture_dump PRIVATE "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/windows/posix.h")
 target_link_directories(picture_dump PRIVATE ${windows_deps}/lib)
 target_link_libraries(picture_dump PRIVATE SDL png z -Wl,-Bstatic,--whole-archive winpthread -Wl,--no-whole-archive,-Bdynamic)
 set_target_properties(picture_dump PROPERTIES WIN32_EXECUTABLE OFF)

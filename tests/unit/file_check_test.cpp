@@ -115,6 +115,8 @@ TEST(FileCheckLine, NamesTheFileFromDataOnAndWhy) {
 }
 
 // A FIFO or a device is never opened to be read: said not a file at once.
+// Windows has neither FIFOs nor /dev: Linux only.
+#ifndef _WIN32
 TEST_F(FileCheck, AFifoOrADeviceIsNotAFileAndIsNeverOpened) {
     const std::string fifo = dir + "/menu.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -126,13 +128,19 @@ TEST_F(FileCheck, AFifoOrADeviceIsNotAFileAndIsNeverOpened) {
         EXPECT_EQ(reason, "not a file") << path;
         EXPECT_EQ(picture_file_size_fault(path), "") << path;
     }
+}
+#endif
+
+TEST_F(FileCheck, AFolderIsNotAFileAndAFileIs) {
     EXPECT_EQ(not_a_file(dir), "a folder, not a file");
     EXPECT_EQ(not_a_file(dir + "/nothing"), "");
     EXPECT_EQ(not_a_file(with("x")), "");
 }
 
 // A large file is judged from its headers: a sparse 3 GB PNG whose first
-// chunk says 4 GB is told cut short without reading its gigabytes.
+// chunk says 4 GB is told cut short without reading its gigabytes. Windows'
+// files are not sparse and its off_t has 32 bits: Linux only.
+#ifndef _WIN32
 TEST_F(FileCheck, ALargeFileIsJudgedFromItsHeadersAlone) {
     const std::string head = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\xff\xff\xff\xff", 4) + "IDAT";
     const std::string path = with(head);
@@ -140,6 +148,7 @@ TEST_F(FileCheck, ALargeFileIsJudgedFromItsHeadersAlone) {
     EXPECT_EQ(file_fault(path, FileKind::picture), "file cut short");
     EXPECT_EQ(file_fault(path, FileKind::sound), "not a sound");
 }
+#endif
 
 TEST_F(FileCheck, APictureFarLargerThanTheGamesIsTooLargeByItsHeader) {
     EXPECT_EQ(picture_size_fault(480, 272), "");
