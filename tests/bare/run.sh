@@ -10,18 +10,21 @@
 # building needs Debian 12 and ends with status 1. A step of the README that
 # a fresh machine lacks fails here, as it can't on a developer's.
 #
-# The bare roots are made once and kept (build-bare/roots/SUITE.base), each run
-# starting from a fresh copy; the packages apt downloads are kept beside them,
-# so a run installs everything anew without fetching it again.
+# The bare roots are made once a week and kept outside the checkout
+# ($PELLORIX_BARE_CACHE, else ~/.cache/pellorix/bare: SUITE.base), each run
+# starting from a fresh copy in build-bare/roots; the packages apt downloads
+# are kept beside them, so a run installs everything anew without fetching it
+# again.
 # Usage: tests/bare/run.sh
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source=$PWD
 roots=$source/build-bare/roots
 work=$source/build-bare/tests
+cache=${PELLORIX_BARE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pellorix/bare}
 linux=$source/build/pellorix
 rm -rf "$work"
-mkdir -p "$work" "$roots"
+mkdir -p "$work" "$roots" "$cache"
 . tests/support/suite.sh
 jobs=$(nproc)
 version=$(tools/version.sh)
@@ -44,12 +47,12 @@ timed() {
 # by base_ready.
 declare -A base_job
 base_start() {
-    local suite=$1 base=$roots/$1.base
+    local suite=$1 base=$cache/$1.base
     [ -f "$base.done" ] && [ -z "$(find "$base.done" -mtime +$base_days)" ] && return 0
     (
         rm -rf --one-file-system "$base" "$base.done"
         mmdebstrap --quiet --variant=minbase --include=git,ca-certificates "$suite" "$base" \
-            >"$roots/$suite.log" 2>&1 && touch "$base.done"
+            >"$cache/$suite.log" 2>&1 && touch "$base.done"
     ) &
     base_job[$suite]=$!
 }
@@ -57,20 +60,20 @@ base_ready() {
     local suite=$1
     [ -n "${base_job[$suite]:-}" ] && wait "${base_job[$suite]}"
     base_job[$suite]=""
-    [ -f "$roots/$suite.base.done" ] || { echo "  mmdebstrap $suite failed, see $roots/$suite.log"; return 1; }
+    [ -f "$cache/$suite.base.done" ] || { echo "  mmdebstrap $suite failed, see $cache/$suite.log"; return 1; }
 }
 
 # A fresh copy of SUITE's bare root in $roots/NAME, mounted; apt's downloads
-# kept in $roots/SUITE.debs. Usage: fresh_root SUITE NAME
+# kept in $cache/SUITE.debs. Usage: fresh_root SUITE NAME
 fresh_root() {
     local suite=$1 dir=$roots/$2
     base_ready "$suite" || return 1
     unmount_all
     rm -rf --one-file-system "$dir"
-    cp -a "$roots/$suite.base" "$dir" || return 1
+    cp -a "$cache/$suite.base" "$dir" || return 1
     mount_system "$dir" || { echo "  can't mount /proc and /dev in $dir"; return 1; }
-    mkdir -p "$roots/$suite.debs/partial"
-    mount --bind "$roots/$suite.debs" "$dir/var/cache/apt/archives" && mounted+=("$dir/var/cache/apt/archives")
+    mkdir -p "$cache/$suite.debs/partial"
+    mount --bind "$cache/$suite.debs" "$dir/var/cache/apt/archives" && mounted+=("$dir/var/cache/apt/archives")
     # apt keeps what it downloads (minbase's apt may be told otherwise).
     echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$dir/etc/apt/apt.conf.d/10keep-downloads"
     rm -f "$dir/etc/apt/apt.conf.d/docker-clean"
